@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-extern char **environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,7 +35,10 @@ struct ProgramCase {
 };
 
 // Names a case in gtest's messages, rather than dumping its bytes.
-void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ProgramCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 // ---- Fixture file ----------------------------------------------------------
 
@@ -92,7 +93,10 @@ std::string decodeLine(const std::string &line)
     return out;
 }
 
-bool startsWith(const std::string &s, const std::string &prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string &s, const std::string &prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
 
 std::vector<ProgramCase> loadCases(const char *path)
 {
@@ -169,6 +173,7 @@ pid_t start(const std::vector<std::string> &args, int in, int out, int err)
     std::vector<std::string> argv0{BRUTE_SEARCH_PATH};
     argv0.insert(argv0.end(), args.begin(), args.end());
     std::vector<char *> argv;
+    argv.reserve(argv0.size() + 1);
     for (std::string &a : argv0)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -250,8 +255,8 @@ TEST_P(ProgramTest, WritesExactlyTheExpectedBytes)
     if (got.out.size() + c.output.size() < 20000) {
         EXPECT_EQ(got.out, c.output);
     } else {
-        EXPECT_TRUE(got.out == c.output) << "output of " << got.out.size() << " bytes differs from the "
-                                         << c.output.size() << " expected";
+        EXPECT_TRUE(got.out == c.output)
+            << "output of " << got.out.size() << " bytes differs from the " << c.output.size() << " expected";
     }
 }
 

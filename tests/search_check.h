@@ -37,7 +37,9 @@ inline SearchRun modelSearch(std::string_view pat, std::string_view txt)
     const std::size_t last = found == std::string_view::npos ? txt.size() : found;
     SearchRun run{static_cast<std::int64_t>(last), 0, {}};
     for (std::size_t i = 0; i < last && i + pat.size() <= txt.size(); ++i) {
-        const auto matched = std::mismatch(pat.begin(), pat.end(), txt.begin() + static_cast<std::ptrdiff_t>(i)).first - pat.begin();
+        const auto matched =
+            std::mismatch(pat.begin(), pat.end(), txt.begin() + static_cast<std::ptrdiff_t>(i)).first -
+            pat.begin();
         run.compares += matched + 1;
         run.output += "only matched " + std::to_string(matched) + " characters... try again\n";
     }

@@ -40,7 +40,10 @@ struct SearchCase {
     std::int64_t compares;
 };
 
-void PrintTo(const SearchCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::string traceOf(const SearchCase &c)
 {
@@ -89,8 +92,8 @@ TEST(Search, SecondSearchCountsOnlyItsOwnComparisons)
     EXPECT_EQ(second.result, 2);
     EXPECT_EQ(second.compares, 4);
     EXPECT_EQ(second.output, "only matched 0 characters... try again\n"
-                            "only matched 0 characters... try again\n"
-                            "search(): performed 4 compares.\n");
+                             "only matched 0 characters... try again\n"
+                             "search(): performed 4 compares.\n");
 }
 
 TEST(Search, AgreesWithModelOnRandomWords)
