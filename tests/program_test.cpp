@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -304,19 +305,18 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
 
     const std::string patternPrompt = "\nwhat pattern are you searching for? ";
     const std::string textPrompt = "what text you would like to search? ";
+    // Each word goes out only once the prompt that asks for it has arrived;
+    // after the last prompt the input is closed.
+    const std::pair<std::string, std::string> steps[] = {{patternPrompt, "zy\n"}, {textPrompt, "xyzzy\n"},
+        {patternPrompt, "abc\n"}, {textPrompt, "xabc\n"}, {patternPrompt, ""}};
     std::string seen;
-    const auto say = [&](const std::string &words) {
+    for (const auto &[prompt, words] : steps) {
+        if (!awaitOutput(fromProgram[0], seen, prompt)) {
+            ADD_FAILURE() << "no prompt " << testing::PrintToString(prompt) << " after: " << seen;
+            break;
+        }
         ASSERT_EQ(write(toProgram[1], words.data(), words.size()), static_cast<ssize_t>(words.size()));
-    };
-    EXPECT_TRUE(awaitOutput(fromProgram[0], seen, patternPrompt)) << seen;
-    say("zy\n");
-    EXPECT_TRUE(awaitOutput(fromProgram[0], seen, textPrompt)) << seen;
-    say("xyzzy\n");
-    EXPECT_TRUE(awaitOutput(fromProgram[0], seen, patternPrompt)) << seen;
-    say("abc\n");
-    EXPECT_TRUE(awaitOutput(fromProgram[0], seen, textPrompt)) << seen;
-    say("xabc\n");
-    EXPECT_TRUE(awaitOutput(fromProgram[0], seen, patternPrompt)) << seen;
+    }
     close(toProgram[1]);
     EXPECT_FALSE(awaitOutput(fromProgram[0], seen, "never")); // reads to the end
     close(fromProgram[0]);
