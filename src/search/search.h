@@ -1,6 +1,6 @@
 // Search core: a brute-force substring search that shows its work. Every
 // character comparison goes through compare(), which counts it, and every
-// alignment that fails is announced on the trace stream.
+// alignment that fails is announced on standard output.
 #ifndef BRUTE_SEARCH_SEARCH_H
 #define BRUTE_SEARCH_SEARCH_H
 
