@@ -12,24 +12,22 @@
 namespace {
 
 // Runs search(pat, txt) once per iteration with the trace discarded, and
-// reports comparisons and lines written per second.
-void runSearch(benchmark::State &state, const std::string &pat, const std::string &txt)
+// reports comparisons and lines written per second. The pattern must not be
+// in the text, so that every alignment fails and writes its line.
+void runMiss(benchmark::State &state, const std::string &pat, const std::string &txt)
 {
-    // Every failed alignment writes a line, and the summary one more.
     const auto n = static_cast<std::int64_t>(txt.size());
     const auto m = static_cast<std::int64_t>(pat.size());
-    const std::int64_t linesPerSearch = (n >= m ? n - m + 1 : 0) + 1;
+    const std::int64_t linesPerSearch = (n >= m ? n - m + 1 : 0) + 1; // and the summary
     std::ofstream sink("/dev/null");
     std::streambuf *const saved = std::cout.rdbuf(sink.rdbuf());
     std::int64_t compares = 0;
-    std::int64_t lines = 0;
     for (auto _ : state) {
-        const std::int64_t found = search(pat, txt);
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(search(pat, txt));
         compares += compareCount;
-        lines += found == n ? linesPerSearch : found + 1;
     }
     std::cout.rdbuf(saved);
+    const auto lines = static_cast<std::int64_t>(state.iterations()) * linesPerSearch;
     state.counters["compares"] =
         benchmark::Counter(static_cast<double>(compares), benchmark::Counter::kIsRate);
     state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
@@ -40,14 +38,14 @@ void runSearch(benchmark::State &state, const std::string &pat, const std::strin
 void compareHeavy(benchmark::State &state)
 {
     const auto m = static_cast<std::size_t>(state.range(0));
-    runSearch(state, std::string(m - 1, 'a') + 'b', std::string(4 * m, 'a'));
+    runMiss(state, std::string(m - 1, 'a') + 'b', std::string(4 * m, 'a'));
 }
 BENCHMARK(compareHeavy)->Arg(1000)->Arg(10000);
 
 // A one-byte pattern missing from a long text: one trace line per byte.
 void traceHeavy(benchmark::State &state)
 {
-    runSearch(state, "b", std::string(static_cast<std::size_t>(state.range(0)), 'a'));
+    runMiss(state, "b", std::string(static_cast<std::size_t>(state.range(0)), 'a'));
 }
 BENCHMARK(traceHeavy)->Arg(10000);
 
