@@ -8,10 +8,24 @@
 // reading standard input failed.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "search.h"
+
+// Windows streams would write "\n" as "\r\n" and end input at a Ctrl-Z byte.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+static void useBinaryStreams()
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+#else
+static void useBinaryStreams() {}
+#endif
 
 namespace {
 
@@ -29,6 +43,7 @@ void writeSpaces(std::ostream &out, std::int64_t count)
 
 int main()
 {
+    useBinaryStreams();
     // Only the C++ streams are used, so they need not stay in step with C
     // stdio and may buffer for themselves. std::cin stays tied to std::cout:
     // the prompt is flushed before every read while input is good.
@@ -60,5 +75,9 @@ int main()
         if (std::cin.fail() || !std::cout)
             break;
     }
-    return std::cin.bad() || !std::cout ? 1 : 0;
+    // A read error shows as badbit where the library reads the descriptor
+    // itself (libstdc++), and in the C stream where it reads through stdio
+    // (libc++, the Microsoft library).
+    const bool readFailed = std::cin.bad() || std::ferror(stdin) != 0;
+    return readFailed || !std::cout ? 1 : 0;
 }
