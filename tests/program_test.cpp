@@ -1,5 +1,7 @@
 // The whole program as a black box: the cases of program_cases.txt, a
-// dialogue through pipes that waits for each prompt, and I/O faults.
+// dialogue through pipes that waits for each prompt, and I/O faults. The
+// program is started with the command in program_command.h, which the build
+// writes: the program built here, or any other build of it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,135 +9,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "case_file.h"
+#include "program_command.h"
+
+// POSIX leaves this declaration to the program; some C libraries make it too.
+extern char **environ; // NOLINT(readability-redundant-declaration)
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How long the program may take for any one case before it is killed.
-constexpr auto runLimit = std::chrono::seconds(120);
-
-struct ProgramCase {
-    std::string name;
-    int line = 0;
-    std::vector<std::string> args;
-    std::string input;
-    std::string output;
-    int status = 0;
-};
-
-// Names a case in gtest's messages, rather than dumping its bytes.
-void PrintTo(const ProgramCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-// ---- Fixture file ----------------------------------------------------------
-
-// Decodes the escapes of one fixture line from pos up to end (or a '}' that
-// closes a repeat when inRepeat). Returns false when the line ends in a lone
-// backslash, meaning that it has no newline.
-bool decode(const std::string &line, std::size_t &pos, std::string &out, bool inRepeat)
-{
-    while (pos < line.size()) {
-        const char c = line[pos++];
-        if (inRepeat && c == '}')
-            return true;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (pos == line.size())
-            return false;
-        const char e = line[pos++];
-        switch (e) {
-        case 's': out += ' '; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case '\\': out += '\\'; break;
-        case 'x':
-            out += static_cast<char>(std::stoi(line.substr(pos, 2), nullptr, 16));
-            pos += 2;
-            break;
-        case '*': {
-            std::size_t digits = 0;
-            const long count = std::stol(line.substr(pos), &digits);
-            pos += digits + 1; // the count and its '{'
-            std::string once;
-            decode(line, pos, once, true);
-            for (long k = 0; k < count; ++k)
-                out += once;
-            break;
-        }
-        default: throw std::runtime_error("unknown escape \\" + std::string(1, e) + " in: " + line);
-        }
-    }
-    return true;
-}
-
-std::string decodeLine(const std::string &line)
-{
-    std::string out;
-    std::size_t pos = 0;
-    if (decode(line, pos, out, false))
-        out += '\n';
-    return out;
-}
-
-bool startsWith(const std::string &s, const std::string &prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
-
-std::vector<ProgramCase> loadCases(const char *path)
-{
-    std::ifstream file(path);
-    if (!file)
-        throw std::runtime_error(std::string("cannot read ") + path);
-    enum { outside, input, output } block = outside;
-    std::vector<ProgramCase> cases;
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        if (block == input && line == "stdout:") {
-            block = output;
-        } else if (block == input) {
-            cases.back().input += decodeLine(line);
-        } else if (block == output && startsWith(line, "status: ")) {
-            cases.back().status = std::stoi(line.substr(8));
-            block = outside;
-        } else if (block == output) {
-            cases.back().output += decodeLine(line);
-        } else if (startsWith(line, "case: ")) {
-            cases.push_back({line.substr(6), number, {}, {}, {}, 0});
-        } else if (startsWith(line, "args: ") && !cases.empty()) {
-            std::istringstream words(line.substr(6));
-            for (std::string w; words >> w;)
-                cases.back().args.push_back(w);
-        } else if (line == "stdin:" && !cases.empty()) {
-            block = input;
-        } else if (!line.empty() && line[0] != '#') {
-            throw std::runtime_error("line " + std::to_string(number) + " of the cases: " + line);
-        }
-    }
-    if (block != outside)
-        throw std::runtime_error("the last case has no status line");
-    return cases;
-}
 
 // ---- Running the program ---------------------------------------------------
 
@@ -154,13 +43,22 @@ std::string readAll(int fd)
     return data;
 }
 
+void setCloseOnExec(int fd)
+{
+    if (fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC) != 0)
+        throw std::runtime_error("fcntl failed");
+}
+
 int scratchFile(const std::string &content = {})
 {
     std::FILE *f = std::tmpfile();
     if (f == nullptr)
         throw std::runtime_error("no temporary file");
-    const int fd = fcntl(fileno(f), F_DUPFD_CLOEXEC, 0);
+    const int fd = dup(fileno(f));
     std::fclose(f);
+    if (fd < 0)
+        throw std::runtime_error("dup failed");
+    setCloseOnExec(fd);
     for (std::size_t done = 0; done < content.size();) {
         const ssize_t put = write(fd, content.data() + done, content.size() - done);
         if (put <= 0)
@@ -171,21 +69,30 @@ int scratchFile(const std::string &content = {})
     return fd;
 }
 
-// Starts the program with the given descriptors as its standard streams.
+// Marks "standard output closed" for start() and run().
+constexpr int closed = -2;
+
+// Starts the program with the given descriptors as its standard streams;
+// out == closed starts it with no standard output at all.
 pid_t start(const std::vector<std::string> &args, int in, int out, int err)
 {
-    std::vector<std::string> argv0{BRUTE_SEARCH_PATH};
-    argv0.insert(argv0.end(), args.begin(), args.end());
+    std::vector<std::string> words;
+    for (const char *const *w = programCommand; *w != nullptr; ++w)
+        words.emplace_back(*w);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
-    argv.reserve(argv0.size() + 1);
-    for (std::string &a : argv0)
-        argv.push_back(a.data());
+    argv.reserve(words.size() + 1);
+    for (std::string &w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    if (out == closed)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
     // The program gets the default SIGPIPE even though these tests ignore it.
     posix_spawnattr_t attr;
@@ -196,31 +103,24 @@ pid_t start(const std::vector<std::string> &args, int in, int out, int err)
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        throw std::runtime_error("cannot start " + argv0[0]);
+        throw std::runtime_error("cannot start " + words[0]);
     return pid;
 }
 
-// Waits for the program's end: its exit status, 128 + the signal that ended
-// it, or -1 when it had to be killed for running past the limit.
+// Waits for the program's end; CTest's timeout stops one that never ends.
+// Returns its exit status, or 128 + the signal that ended it.
 int finish(pid_t pid)
 {
-    const auto deadline = Clock::now() + runLimit;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("waitpid failed");
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 struct Outcome {
@@ -229,20 +129,37 @@ struct Outcome {
     int status;
 };
 
-// Runs the program to its end; out < 0 captures standard output.
+// Runs the program to its end; out < 0 (but not closed) captures standard
+// output.
 Outcome run(const std::vector<std::string> &args, int in, int out = -1)
 {
-    const int capture = out < 0 ? scratchFile() : out;
+    const bool capturing = out == -1;
+    const int capture = capturing ? scratchFile() : out;
     const int err = scratchFile();
     const int status = finish(start(args, in, capture, err));
-    Outcome result{out < 0 ? readAll(capture) : std::string(), readAll(err), status};
-    if (out < 0)
+    Outcome result{capturing ? readAll(capture) : std::string(), readAll(err), status};
+    if (capturing)
         close(capture);
     close(err);
     return result;
 }
 
 // ---- The cases of the fixture ----------------------------------------------
+
+const CaseFile &fixture()
+{
+    static const CaseFile file = loadCases(PROGRAM_CASES_PATH);
+    return file;
+}
+
+// A fault in the cases file fails here, with its place, rather than stopping
+// the build or dropping a case unseen.
+TEST(CasesFile, IsWellFormed)
+{
+    for (const std::string &error : fixture().errors)
+        ADD_FAILURE() << error;
+    EXPECT_FALSE(fixture().cases.empty()) << "no cases in " << PROGRAM_CASES_PATH;
+}
 
 class ProgramTest : public testing::TestWithParam<ProgramCase> {};
 
@@ -264,25 +181,19 @@ TEST_P(ProgramTest, WritesExactlyTheExpectedBytes)
     }
 }
 
-std::string testName(const testing::TestParamInfo<ProgramCase> &info)
-{
-    std::string name = std::to_string(info.index) + "_";
-    for (const char ch : info.param.name)
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, testing::ValuesIn(loadCases(PROGRAM_CASES_PATH)), testName);
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, testing::ValuesIn(fixture().cases),
+    [](const testing::TestParamInfo<ProgramCase> &param) { return param.param.name; });
 
 // ---- Dialogue ----------------------------------------------------------------
 
 // Reads from fd into seen until seen ends with want; false on end of output
-// or when nothing more arrives for ten seconds.
+// or when nothing more arrives for 30 seconds: the prompt that the program
+// should have written before it waits for input has not come.
 bool awaitOutput(int fd, std::string &seen, const std::string &want)
 {
     while (seen.size() < want.size() || seen.compare(seen.size() - want.size(), want.size(), want) != 0) {
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0)
+        if (poll(&p, 1, 30000) <= 0)
             return false;
         char chunk[4096];
         const ssize_t got = read(fd, chunk, sizeof chunk);
@@ -298,9 +209,11 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
     signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
     int fromProgram[2];
+    ASSERT_EQ(pipe(toProgram), 0);
+    ASSERT_EQ(pipe(fromProgram), 0);
     // Close-on-exec, so that the program holds no end but its own.
-    ASSERT_EQ(pipe2(toProgram, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(fromProgram, O_CLOEXEC), 0);
+    for (const int fd : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]})
+        setCloseOnExec(fd);
     const int err = scratchFile();
     const pid_t pid = start({}, toProgram[0], fromProgram[1], err);
     close(toProgram[0]);
@@ -352,11 +265,13 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
 
 // ---- I/O faults --------------------------------------------------------------
 
-TEST(Faults, OutputThatCannotBeWrittenEndsWithStatusOne)
+TEST(Faults, OutputToAFullDeviceEndsWithStatusOne)
 {
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0)
+        GTEST_SKIP() << "this system has no /dev/full";
+    setCloseOnExec(full);
     const int in = scratchFile("zy xyzzy\nab xxab\n");
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
     const Outcome got = run({}, in, full);
     close(full);
     close(in);
@@ -364,10 +279,20 @@ TEST(Faults, OutputThatCannotBeWrittenEndsWithStatusOne)
     EXPECT_EQ(got.err, "");
 }
 
+TEST(Faults, ClosedOutputEndsWithStatusOne)
+{
+    const int in = scratchFile("zy xyzzy\nab xxab\n");
+    const Outcome got = run({}, in, closed);
+    close(in);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "");
+}
+
 TEST(Faults, InputThatCannotBeReadEndsWithStatusOne)
 {
-    const int directory = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = open("/", O_RDONLY);
     ASSERT_GE(directory, 0);
+    setCloseOnExec(directory);
     const Outcome got = run({}, directory);
     close(directory);
     EXPECT_EQ(got.status, 1);
