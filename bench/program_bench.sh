@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-program figures for brute-search: for four inputs, written here the
 # same way every time, the wall time, the peak memory and (where strace is
 # installed) the read and write calls made. Prints a Markdown table.

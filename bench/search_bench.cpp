@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the search core. The trace goes to /dev/null through a file
 // stream, so the flush that ends every trace line still costs its write call.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brute-search: shows how the naive substring search works. Query after
 // query it reads a pattern and a text, one word each, searches the text for
 // the pattern with a trace of every failed alignment, and reports where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the black-box cases file: each case gives the program's arguments,
 // its standard input, and the standard output and exit status expected.
 #ifndef BRUTE_SEARCH_CASE_FILE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cases file reader: escapes, and every fault reported with its place.
 #include <sstream>
 #include <string>

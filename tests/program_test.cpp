@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program as a black box: the cases of program_cases.txt, a
 // dialogue through pipes that waits for each prompt, and I/O faults. The
 // program is started with the command in program_command.h, which the build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for checking search(): a run of it with its trace caught in a
 // string, and an independent model of what that run must give.
 #ifndef BRUTE_SEARCH_SEARCH_CHECK_H

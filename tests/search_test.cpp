@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search core: results, trace lines and comparison counts.
 #include <cstdint>
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Search core: a brute-force substring search that shows its work. Every
 // character comparison goes through compare(), which counts it, and every
 // alignment that fails is announced on standard output.

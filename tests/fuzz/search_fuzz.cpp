@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the search core against the model: the input's first byte gives the
 // length of the pattern, the pattern follows, and the rest is the text.
 #include <algorithm>
