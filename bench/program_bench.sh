@@ -9,12 +9,13 @@
 # Timings are paired: each round times the program and the baseline one
 # after the other with hyperfine, after warm-up runs, and the ratio is taken
 # within the round, so that the machine's drift in speed cancels out. The
-# figure is the mean of the rounds' ratios with their standard deviation.
+# figure is the median of the rounds' ratios, with the range of their middle
+# half; the times are the means of all rounds.
 #
 # usage: bench/program_bench.sh [BUILD_DIR [INPUT...]]
 #   BUILD_DIR holds brute-search and bench/baseline (default: build);
 #   INPUT names some of the inputs below (default: all of them).
-#   ROUNDS (default 5) and RUNS (runs of each program a round, default 3)
+#   ROUNDS (default 8) and RUNS (runs of each program a round, default 3)
 #   may be set in the environment, and CALLS=0 leaves out the count of
 #   system calls, which is slow where there are many.
 set -euo pipefail
@@ -23,7 +24,7 @@ build=${1:-build}
 shift || true
 program=$build/brute-search
 baseline=$build/bench/baseline
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-8}
 runs=${RUNS:-3}
 for tool in "$program" "$baseline"; do
     [ -x "$tool" ] || { echo "no $tool: build the project first" >&2; exit 2; }
@@ -80,18 +81,18 @@ for input in "${inputs[@]}"; do
 
     : >"$work/rounds"
     for ((round = 0; round < rounds; round++)); do
+        # Its warnings of outliers are what the rounds are for; its errors count.
         hyperfine --style none --warmup 1 --runs "$runs" --output null --export-csv "$work/round.csv" \
-            "$program < $work/input" "$baseline < $work/input" >/dev/null
+            "$program < $work/input" "$baseline < $work/input" >/dev/null 2>"$work/hyperfine.log" ||
+            { cat "$work/hyperfine.log" >&2; exit 1; }
         # The CSV's second field is the mean wall time: program, then baseline.
         awk -F, 'NR == 2 { p = $2 } NR == 3 { print p, $2 }' "$work/round.csv" >>"$work/rounds"
     done
-    read -r programTime baselineTime ratio spread < <(awk '
-        { p += $1; b += $2; r[NR] = $1 / $2; sum += r[NR] }
-        END {
-            mean = sum / NR
-            for (k = 1; k <= NR; k++) var += (r[k] - mean) ^ 2
-            printf "%.3f %.3f %.2f %.2f\n", p / NR, b / NR, mean, (NR > 1 ? sqrt(var / (NR - 1)) : 0)
-        }' "$work/rounds")
+    # The median of the rounds' ratios, and their middle half as the spread.
+    read -r programTime baselineTime ratio low high < <(sort -n -k3 <(awk '{ print $1, $2, $1 / $2 }' "$work/rounds") | awk '
+        { p += $1; b += $2; r[NR] = $3 }
+        function at(q) { return r[int(q * (NR - 1) + 0.5) + 1] }
+        END { printf "%.3f %.3f %.2f %.2f %.2f\n", p / NR, b / NR, at(0.5), at(0.25), at(0.75) }')
 
     /usr/bin/time -f '%M' -o "$work/memory" "$program" <"$work/input" >/dev/null
     reads=- writes=-
@@ -100,6 +101,6 @@ for input in "${inputs[@]}"; do
         reads=$(awk '$NF == "read" { print $4 }' "$work/calls")
         writes=$(awk '$NF == "write" { print $4 }' "$work/calls")
     fi
-    printf '| %s | %s s | %s s | %s ± %s | %s MiB | %s | %s |\n' "$label" "$programTime" "$baselineTime" \
-        "$ratio" "$spread" "$(($(cat "$work/memory") / 1024))" "${reads:--}" "${writes:--}"
+    printf '| %s | %s s | %s s | %s (%s–%s) | %s MiB | %s | %s |\n' "$label" "$programTime" "$baselineTime" \
+        "$ratio" "$low" "$high" "$(($(cat "$work/memory") / 1024))" "${reads:--}" "${writes:--}"
 done
