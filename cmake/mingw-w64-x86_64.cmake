@@ -3,6 +3,8 @@
 # g++-mingw-w64-x86-64-posix):
 #   cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake
 # The program is linked statically, so brute-search.exe needs no DLLs beside it.
+# The core's unit tests build too where GoogleTest is found for MinGW-w64
+# (GTest_DIR); they need Wine to run.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -16,3 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Where Wine is installed, the tests of this build run under it.
+find_program(BRUTE_SEARCH_WINE wine)
+if(BRUTE_SEARCH_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${BRUTE_SEARCH_WINE}")
+endif()
