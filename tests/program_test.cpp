@@ -70,7 +70,8 @@ int scratchFile(const std::string &content = {})
     return fd;
 }
 
-// Marks "standard output closed" for start() and run().
+// Standard output as run() takes it: captured, or closed altogether.
+constexpr int captured = -1;
 constexpr int closed = -2;
 
 // Starts the program with the given descriptors as its standard streams;
@@ -130,11 +131,10 @@ struct Outcome {
     int status;
 };
 
-// Runs the program to its end; out < 0 (but not closed) captures standard
-// output.
-Outcome run(const std::vector<std::string> &args, int in, int out = -1)
+// Runs the program to its end with out as its standard output.
+Outcome run(const std::vector<std::string> &args, int in, int out = captured)
 {
-    const bool capturing = out == -1;
+    const bool capturing = out == captured;
     const int capture = capturing ? scratchFile() : out;
     const int err = scratchFile();
     const int status = finish(start(args, in, capture, err));
