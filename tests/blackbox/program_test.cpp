@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The whole program as a black box: the cases of program_cases.txt, a
 // dialogue through pipes that waits for each prompt, and I/O faults. The
-// program is started with the command in program_command.h, which the build
-// writes: the program built here, or any other build of it.
+// program under test is the command in BRUTE_SEARCH_EXE, split at blanks,
+// such as "wine /path/to/brute-search.exe"; unset, it is the program of this
+// build.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include "case_file.h"
-#include "program_command.h"
 
 // POSIX leaves this declaration to the program; some C libraries make it too.
 extern char **environ; // NOLINT(readability-redundant-declaration)
@@ -28,6 +30,17 @@ extern char **environ; // NOLINT(readability-redundant-declaration)
 namespace {
 
 // ---- Running the program ---------------------------------------------------
+
+// The words of the command that starts the program under test.
+std::vector<std::string> programCommand()
+{
+    const char *const named = std::getenv("BRUTE_SEARCH_EXE");
+    std::vector<std::string> words;
+    std::istringstream command(named != nullptr && *named != '\0' ? named : BUILT_PROGRAM);
+    for (std::string word; command >> word;)
+        words.push_back(word);
+    return words;
+}
 
 std::string readAll(int fd)
 {
@@ -78,9 +91,9 @@ constexpr int closed = -2;
 // out == closed starts it with no standard output at all.
 pid_t start(const std::vector<std::string> &args, int in, int out, int err)
 {
-    std::vector<std::string> words;
-    for (const char *const *w = programCommand; *w != nullptr; ++w)
-        words.emplace_back(*w);
+    std::vector<std::string> words = programCommand();
+    if (words.empty())
+        throw std::runtime_error("BRUTE_SEARCH_EXE names no program");
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     argv.reserve(words.size() + 1);
@@ -187,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, testing::ValuesIn(fixture().cases),
 
 // ---- Dialogue ----------------------------------------------------------------
 
+const std::string banner = "Sub String Search: Brute Force (Solution) \n";
+const std::string patternPrompt = "\nwhat pattern are you searching for? ";
+const std::string textPrompt = "what text you would like to search? ";
+
+// A query in which both reads found no word: the presets, searched in vain.
+const std::string presetQuery = patternPrompt + textPrompt +
+                                "only matched 0 characters... try again\n"
+                                "only matched 0 characters... try again\n"
+                                "only matched 0 characters... try again\n"
+                                "only matched 0 characters... try again\n"
+                                "only matched 0 characters... try again\n"
+                                "search(): performed 5 compares.\n"
+                                "** No match found: could not find pattern foo in text xyzzyfo\n";
+
 // Reads from fd into seen until seen ends with want; false on end of output
 // or when nothing more arrives for 30 seconds: the prompt that the program
 // should have written before it waits for input has not come.
@@ -220,8 +247,6 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
     close(toProgram[0]);
     close(fromProgram[1]);
 
-    const std::string patternPrompt = "\nwhat pattern are you searching for? ";
-    const std::string textPrompt = "what text you would like to search? ";
     // Each word goes out only once the prompt that asks for it has arrived;
     // after the last prompt the input is closed.
     const std::pair<std::string, std::string> steps[] = {{patternPrompt, "zy\n"}, {textPrompt, "xyzzy\n"},
@@ -241,13 +266,7 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
     EXPECT_EQ(readAll(err), "");
     close(err);
 
-    const std::string presetMisses = [] {
-        std::string lines;
-        for (int k = 0; k < 5; ++k)
-            lines += "only matched 0 characters... try again\n";
-        return lines;
-    }();
-    EXPECT_EQ(seen, "Sub String Search: Brute Force (Solution) \n" + patternPrompt + textPrompt +
+    EXPECT_EQ(seen, banner + patternPrompt + textPrompt +
                         "only matched 0 characters... try again\n"
                         "only matched 0 characters... try again\n"
                         "only matched 1 characters... try again\n"
@@ -259,9 +278,7 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
                         "search(): performed 4 compares.\n"
                         "Text    = xabc\n"
                         "FOUND      abc\n" +
-                        patternPrompt + textPrompt + presetMisses +
-                        "search(): performed 5 compares.\n"
-                        "** No match found: could not find pattern foo in text xyzzyfo\n");
+                        presetQuery);
 }
 
 // ---- I/O faults --------------------------------------------------------------
@@ -289,7 +306,8 @@ TEST(Faults, ClosedOutputEndsWithStatusOne)
     EXPECT_EQ(got.err, "");
 }
 
-TEST(Faults, InputThatCannotBeReadEndsWithStatusOne)
+// The query that the failed read was in is still carried out, on the presets.
+TEST(Faults, InputThatCannotBeReadEndsWithStatusOneAfterAQueryOnThePresets)
 {
     const int directory = open("/", O_RDONLY);
     ASSERT_GE(directory, 0);
@@ -297,7 +315,38 @@ TEST(Faults, InputThatCannotBeReadEndsWithStatusOne)
     const Outcome got = run({}, directory);
     close(directory);
     EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.out, banner + presetQuery);
     EXPECT_EQ(got.err, "");
+}
+
+// ---- Signals -----------------------------------------------------------------
+
+// A reader that closes the pipe early ends the program by SIGPIPE, as it does
+// any filter. Windows has no such signal: this suite is not run against the
+// Windows program.
+TEST(Sigpipe, AReaderThatClosesEarlyEndsTheProgram)
+{
+    signal(SIGPIPE, SIG_IGN);
+    int fromProgram[2];
+    ASSERT_EQ(pipe(fromProgram), 0);
+    for (const int fd : fromProgram)
+        setCloseOnExec(fd);
+    // Far more output than a pipe holds, so that the program is still
+    // writing when the reader has gone.
+    std::string queries;
+    for (int k = 0; k < 20000; ++k)
+        queries += "zy xyzzy\n";
+    const int in = scratchFile(queries);
+    const int err = scratchFile();
+    const pid_t pid = start({}, in, fromProgram[1], err);
+    close(fromProgram[1]);
+    std::string seen;
+    EXPECT_TRUE(awaitOutput(fromProgram[0], seen, patternPrompt));
+    close(fromProgram[0]);
+    EXPECT_EQ(finish(pid), 128 + SIGPIPE);
+    EXPECT_EQ(readAll(err), "");
+    close(err);
+    close(in);
 }
 
 } // namespace

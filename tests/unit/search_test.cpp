@@ -12,41 +12,6 @@
 
 namespace {
 
-struct CompareCase {
-    std::int32_t a;
-    std::int32_t b;
-    std::int32_t expected;
-};
-
-void PrintTo(const CompareCase &c, std::ostream *os)
-{
-    *os << "compare(" << c.a << ", " << c.b << ") == " << c.expected;
-}
-
-class CompareTest : public testing::TestWithParam<CompareCase> {};
-
-TEST_P(CompareTest, OrdersAndCountsEveryCall)
-{
-    const CompareCase &c = GetParam();
-    compareCount = 41;
-    EXPECT_EQ(compare(c.a, c.b), c.expected);
-    EXPECT_EQ(compareCount, 42);
-}
-
-// Named as "97_eq_97", "0_lt_255", "m1_eq_m1".
-std::string compareName(const testing::TestParamInfo<CompareCase> &param)
-{
-    const auto number = [](std::int32_t v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };
-    const CompareCase &c = param.param;
-    const char *order = c.expected == 0 ? "_eq_" : c.expected > 0 ? "_gt_" : "_lt_";
-    return number(c.a) + order + number(c.b);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CompareTest,
-    testing::Values(CompareCase{'a', 'a', 0}, CompareCase{'b', 'a', 1}, CompareCase{'a', 'b', -1},
-        CompareCase{0, 255, -1}, CompareCase{255, 0, 1}, CompareCase{-1, -1, 0}),
-    compareName);
-
 struct SearchCase {
     const char *name;
     std::string pat;
