@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Settings for the targets that ship: the program, and the benchmarks' C
-# baseline, which must be built as the program is for the figures to compare
-# the two loops. Tests, the fuzz target and the benchmarks of the core are
-# built without them.
+# Settings for the target that ships, the program: brute_search_shipping()
+# at the end gives them to it. The benchmarks' C baseline takes its loop
+# alignment, so that the figures compare the two loops where they would
+# otherwise compare where each happened to land; the hardening it does not
+# take, as its cost is the program's to show. Tests, the fuzz target and the
+# benchmarks of the core are built without them.
 
 # Link-time optimisation: search() is compiled apart from main(), so without
 # it the comparison loop stores compareCount to memory on every comparison,
@@ -35,13 +37,85 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND
     set(BRUTE_SEARCH_LOOP_ALIGNMENT -falign-functions=64 $<$<BOOL:${BRUTE_SEARCH_HAS_ALIGN_LOOPS}>:-falign-loops=32>)
 endif()
 
+# Hardening, as Debian builds its packages, for ELF programs built by g++ or
+# clang: position-independent code; stack protector for functions with
+# arrays or address-taken locals; fortified libc calls (_FORTIFY_SOURCE=2,
+# which takes effect only when optimising, hence the optimised
+# configurations only, and is undefined first where the compiler predefines
+# it); probes of large stack frames against stack clash; and full RELRO with
+# immediate binding, so that the GOT is read-only once the program starts.
+# Each flag is checked, so that an older compiler or linker builds without it.
+set(brute_search_hardening_compile "")
+set(brute_search_hardening_link "")
+set(brute_search_hardening OFF)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT EMSCRIPTEN
+        AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$"
+        AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    set(brute_search_hardening ON)
+    include(CheckCXXCompilerFlag)
+    include(CheckLinkerFlag)
+    include(CheckPIESupported)
+    check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
+    if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+        message(STATUS "The program cannot be linked as a position-independent executable: ${pie_output}")
+    endif()
+    check_cxx_compiler_flag(-fstack-protector-strong BRUTE_SEARCH_HAS_STACK_PROTECTOR)
+    if(BRUTE_SEARCH_HAS_STACK_PROTECTOR)
+        list(APPEND brute_search_hardening_compile -fstack-protector-strong)
+    endif()
+    list(APPEND brute_search_hardening_compile -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+    check_cxx_compiler_flag(-fstack-clash-protection BRUTE_SEARCH_HAS_STACK_CLASH_PROTECTION)
+    if(BRUTE_SEARCH_HAS_STACK_CLASH_PROTECTION)
+        list(APPEND brute_search_hardening_compile -fstack-clash-protection)
+    endif()
+    check_linker_flag(CXX "LINKER:-z,relro,-z,now" BRUTE_SEARCH_HAS_RELRO_NOW)
+    if(BRUTE_SEARCH_HAS_RELRO_NOW)
+        list(APPEND brute_search_hardening_link LINKER:-z,relro LINKER:-z,now)
+    endif()
+endif()
+
+# Reproducible builds: the source and build directories are written into
+# the program as "." (in file names kept for assertions and debugging
+# information), so that two checkouts in different places build the same
+# bytes. The build directory comes last, as it may lie inside the source
+# tree and the compilers take the most specific mapping that way.
+set(brute_search_prefix_map "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    include(CheckCXXCompilerFlag)
+    check_cxx_compiler_flag(-ffile-prefix-map=a=b BRUTE_SEARCH_HAS_FILE_PREFIX_MAP)
+    if(BRUTE_SEARCH_HAS_FILE_PREFIX_MAP)
+        set(brute_search_prefix_map "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+    endif()
+endif()
+
+# The optimised configurations, which are the ones that ship.
+set(brute_search_optimised "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>")
+
 # Gives TARGET the settings above.
 function(brute_search_shipping target)
-    target_compile_options(${target} PRIVATE ${BRUTE_SEARCH_LOOP_ALIGNMENT})
+    target_compile_options(${target} PRIVATE ${BRUTE_SEARCH_LOOP_ALIGNMENT} ${brute_search_prefix_map})
     if(brute_search_ipo)
         set_target_properties(${target} PROPERTIES
             INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
             INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON
             INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
+    endif()
+    if(brute_search_hardening)
+        # Position independence cannot be set by configuration; it is
+        # Debian's compilers' default in every build anyway.
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_compile_options(${target} PRIVATE
+            "$<${brute_search_optimised}:${brute_search_hardening_compile}>")
+        target_link_options(${target} PRIVATE
+            "$<${brute_search_optimised}:${brute_search_hardening_link}>")
+        # The compiler's and the start files' version strings (.comment)
+        # serve nothing in a program, and strip leaves them: Debian removes
+        # them from its packages, and so does the build, from every
+        # configuration's program alike.
+        if(CMAKE_OBJCOPY)
+            add_custom_command(TARGET ${target} POST_BUILD
+                COMMAND "${CMAKE_OBJCOPY}" --remove-section=.comment "$<TARGET_FILE:${target}>"
+                VERBATIM)
+        endif()
     endif()
 endfunction()
