@@ -5,13 +5,18 @@
 // pattern stands in the text, if anywhere. It ends after the query in which
 // standard input first runs out of words.
 //
-// Exit status: 0 at the end of input; 1 when writing standard output or
-// reading standard input failed.
+// Exit status: 0 at the end of input; 1 when reading standard input or
+// writing standard output failed; 2 when memory ran out. Each failure writes
+// one line to standard error, and nothing else is ever written there.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "search.h"
 
@@ -23,12 +28,73 @@ static void useBinaryStreams()
 {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 #else
 static void useBinaryStreams() {}
 #endif
 
 namespace {
+
+constexpr int ioFailed = 1;
+constexpr int outOfMemory = 2;
+
+// Writes one line to standard error, unbuffered: what failed and, when the
+// system gave one, its reason. Returns status, the program's exit status.
+int fail(int status, const char *what, int error = 0)
+{
+    if (error != 0)
+        std::fprintf(stderr, "brute-search: %s: %s\n", what, std::strerror(error));
+    else
+        std::fprintf(stderr, "brute-search: %s\n", what);
+    return status;
+}
+
+// Reports output that has failed. std::cout does not throw: a write error,
+// and std::bad_alloc within an insertion alike, only make it bad. errno tells
+// them apart: ENOMEM when memory ran out, in the program or in the system's
+// write, and otherwise the reason the write was refused.
+int outputFailed()
+{
+    const int error = errno;
+    if (error == ENOMEM)
+        return fail(outOfMemory, "out of memory while writing output");
+    return fail(ioFailed, "cannot write standard output", error);
+}
+
+// Writes a prompt, and sends it out when a read is to follow that may wait:
+// the flush that a std::cin tied to std::cout makes, while input is good.
+// Returns false when output has failed: nothing read from then on could be
+// shown, so the program reads no more.
+bool prompt(const char *text)
+{
+    std::cout << text;
+    if (std::cin.good())
+        std::cout.flush();
+    return static_cast<bool>(std::cout);
+}
+
+// Reads the next word into word, which keeps its preset when none is found.
+// Returns false when reading failed, with error set to the system's reason
+// (0 when it gave none); the query then goes on as if no word had been found.
+// Memory that runs out in the middle of a word throws std::bad_alloc.
+bool readWord(std::string &word, int &error)
+{
+    errno = 0;
+    try {
+        std::cin >> word;
+    } catch (const std::ios_base::failure &e) {
+        // libstdc++ reads the descriptor itself and throws the system's error.
+        error = e.code().category() == std::iostream_category() ? errno : e.code().value();
+        return false;
+    }
+    // libc++ and the Microsoft library read through stdio, which keeps it.
+    if (std::ferror(stdin) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
 
 // Writes count blanks, a block at a time; the found line uses them to set the
 // pattern beneath its place in the text.
@@ -40,45 +106,72 @@ void writeSpaces(std::ostream &out, std::int64_t count)
         out.write(blanks, std::min(count, width));
 }
 
+// The banner and the queries, up to the end of input or the first failure.
+// Returns the exit status.
+int runQueries()
+{
+    bool readFailed = false;
+    int readError = 0;
+    // What memory is wanted for, should it run out: reading the words, or
+    // the copies. Writing throws nothing (see outputFailed).
+    const char *wanted = "out of memory while writing output";
+    try {
+        std::cout << "Sub String Search: Brute Force (Solution) \n";
+        for (;;) {
+            wanted = "out of memory while reading a word";
+            if (!prompt("\nwhat pattern are you searching for? "))
+                return outputFailed();
+            // A read that finds no word leaves these presets in place; after a
+            // failed read the query goes on with them, reading no more.
+            std::string pat = "foo";
+            readFailed = readFailed || !readWord(pat, readError);
+            if (!prompt("what text you would like to search? "))
+                return outputFailed();
+            std::string txt = "xyzzyfo";
+            readFailed = readFailed || !readWord(txt, readError);
+
+            // The search gets copies of its own, made here so that memory
+            // running out for them is told apart from running out in a read.
+            wanted = "out of memory while copying the words for the search";
+            std::string patCopy = pat;
+            std::string txtCopy = txt;
+            const std::int64_t offset = search(std::move(patCopy), std::move(txtCopy));
+            if (offset == static_cast<std::int64_t>(txt.size())) {
+                std::cout << "** No match found: could not find pattern " << pat << " in text " << txt
+                          << std::endl;
+            } else {
+                std::cout << "Text    = " << txt << std::endl;
+                std::cout << "FOUND     ";
+                writeSpaces(std::cout, offset);
+                std::cout << pat << std::endl;
+            }
+            if (!std::cout)
+                return outputFailed();
+
+            // Once a read has found no word every later one would too: the
+            // query just made was the last.
+            if (std::cin.fail() || readFailed)
+                break;
+        }
+    } catch (const std::bad_alloc &) {
+        return fail(outOfMemory, wanted);
+    }
+    return readFailed ? fail(ioFailed, "cannot read standard input", readError) : 0;
+}
+
 } // namespace
 
 int main()
 {
     useBinaryStreams();
     // Only the C++ streams are used, so they need not stay in step with C
-    // stdio and may buffer for themselves. std::cin stays tied to std::cout:
-    // the prompt is flushed before every read while input is good.
+    // stdio and may buffer for themselves. std::cin is not tied to std::cout:
+    // prompt() makes the flush that the tie would, and checks it, before
+    // each read.
     std::ios::sync_with_stdio(false);
-
-    std::cout << "Sub String Search: Brute Force (Solution) \n";
-    for (;;) {
-        std::cout << "\nwhat pattern are you searching for? ";
-        // A read that finds no word leaves these presets in place.
-        std::string pat = "foo";
-        std::cin >> pat;
-        std::cout << "what text you would like to search? ";
-        std::string txt = "xyzzyfo";
-        std::cin >> txt;
-
-        const std::int64_t offset = search(pat, txt);
-        if (offset == static_cast<std::int64_t>(txt.size())) {
-            std::cout << "** No match found: could not find pattern " << pat << " in text " << txt
-                      << std::endl;
-        } else {
-            std::cout << "Text    = " << txt << std::endl;
-            std::cout << "FOUND     ";
-            writeSpaces(std::cout, offset);
-            std::cout << pat << std::endl;
-        }
-
-        // Once a read has found no word every later one would too: the query
-        // just made was the last. Output that fails ends the program as well.
-        if (std::cin.fail() || !std::cout)
-            break;
-    }
-    // A read error shows as badbit where the library reads the descriptor
-    // itself (libstdc++), and in the C stream where it reads through stdio
-    // (libc++, the Microsoft library).
-    const bool readFailed = std::cin.bad() || std::ferror(stdin) != 0;
-    return readFailed || !std::cout ? 1 : 0;
+    std::cin.tie(nullptr);
+    // A read that runs out of memory in the middle of a word throws
+    // std::bad_alloc, rather than leaving a bad stream and the part read.
+    std::cin.exceptions(std::ios::badbit);
+    return runQueries();
 }
