@@ -36,8 +36,18 @@ static void fail(int status, const char *what, int error)
     exit(status);
 }
 
+/* Kept out of line: inlined into every line end, it leads the compiler to
+ * lay the comparison loop out in two pieces, with two taken branches a
+ * byte, and the yardstick then runs it 1.6 times slower than the program
+ * runs its own. */
+#if defined(__GNUC__)
+#define outOfLine __attribute__((noinline))
+#else
+#define outOfLine
+#endif
+
 /* Output that has failed ends the program: nothing more could be shown. */
-static void checkOutput(void)
+static outOfLine void checkOutput(void)
 {
     if (!ferror(stdout))
         return;
