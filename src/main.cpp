@@ -103,7 +103,7 @@ void writeSpaces(std::ostream &out, std::int64_t count)
     static constexpr char blanks[] = "                                                                ";
     constexpr std::int64_t width = sizeof blanks - 1;
     for (; count > 0 && out; count -= width)
-        out.write(blanks, std::min(count, width));
+        out.write(blanks, static_cast<std::streamsize>(std::min(count, width)));
 }
 
 // The banner and the queries, up to the end of input or the first failure.

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: MIT
+// Reads the program's output, byte for byte, into one record per query: the
+// pattern and the text as the report gives them, and one row per alignment
+// tried, as the trace gives them. Nothing here searches: every number comes
+// from a line the program wrote, and the checks only ask whether those lines
+// agree with one another. No DOM, so node can test it.
+
+const ascii = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
+
+const PATTERN_PROMPT = ascii('\nwhat pattern are you searching for? ');
+const TEXT_PROMPT = ascii('what text you would like to search? ');
+const TRACE_HEAD = ascii('only matched ');
+const TRACE_TAIL = ascii(' characters... try again');
+const SUMMARY_HEAD = ascii('search(): performed ');
+const SUMMARY_TAIL = ascii(' compares.');
+const MISS_HEAD = ascii('** No match found: could not find pattern ');
+const MISS_SPLIT = ascii(' in text ');
+const TEXT_HEAD = ascii('Text    = ');
+const FOUND_HEAD = ascii('FOUND     ');
+
+const NL = 10;
+const SPACE = 32;
+const INT32_MAX = 2147483647;
+
+// Whether `lit` stands at `pos`: 1 yes, 0 no, -1 the bytes so far agree but
+// end before it does (wait for more).
+function literalAt(bytes, pos, lit) {
+    const end = Math.min(bytes.length, pos + lit.length);
+    for (let k = pos; k < end; k++) if (bytes[k] !== lit[k - pos]) return 0;
+    return end - pos === lit.length ? 1 : -1;
+}
+
+function indexOfBytes(bytes, lit, from, to) {
+    const first = lit[0];
+    for (let k = bytes.indexOf(first, from); k !== -1 && k + lit.length <= to; k = bytes.indexOf(first, k + 1)) {
+        let j = 1;
+        while (j < lit.length && bytes[k + j] === lit[j]) j++;
+        if (j === lit.length) return k;
+    }
+    return -1;
+}
+
+// A decimal integer filling bytes[from, to) exactly, or null.
+function decimal(bytes, from, to, signed) {
+    let k = from;
+    let sign = 1;
+    if (signed && bytes[k] === 45 /* - */) { sign = -1; k++; }
+    if (k >= to || to - k > 10) return null;
+    let v = 0;
+    for (; k < to; k++) {
+        const d = bytes[k] - 48;
+        if (d < 0 || d > 9) return null;
+        v = v * 10 + d;
+    }
+    return sign * v;
+}
+
+// A growable pair of columns: matched characters, and the running count of
+// comparisons after each alignment. Typed arrays, as a query may have
+// hundreds of thousands of rows.
+class Columns {
+    constructor() {
+        this.length = 0;
+        this.matched = new Int32Array(8);
+        this.compares = new Float64Array(8);
+    }
+    push(matched, compares) {
+        if (this.length === this.matched.length) {
+            const m = new Int32Array(Math.max(8, this.length * 2));
+            m.set(this.matched);
+            this.matched = m;
+            const c = new Float64Array(m.length);
+            c.set(this.compares);
+            this.compares = c;
+        }
+        this.matched[this.length] = matched;
+        this.compares[this.length] = compares;
+        this.length++;
+    }
+    // Gives back the room a finished query will not use.
+    trim() {
+        this.matched = this.matched.slice(0, this.length);
+        this.compares = this.compares.slice(0, this.length);
+    }
+}
+
+// One query as the transcript tells it. Rows are read through row(i) so that
+// large queries need no object per row.
+class Query {
+    constructor(index, start) {
+        this.index = index; // 0-based, in the order of the run
+        this.start = start; // byte offset of its pattern prompt
+        this.pattern = null; // Uint8Array, from the report
+        this.text = null; // Uint8Array, from the report
+        this.found = false;
+        this.offset = null; // FOUND line's blanks, when found
+        this.summary = null; // count in the summary line
+        this.total = 0; // comparisons the rows add up to
+        this.problems = []; // plain sentences; empty when all agrees
+        this.complete = false;
+        this.cols = new Columns();
+    }
+    get rowCount() {
+        return this.cols.length;
+    }
+    get consistent() {
+        return this.complete && this.problems.length === 0;
+    }
+    // Alignment i: the pattern laid at text position i.
+    row(i) {
+        return {
+            position: i,
+            matched: this.cols.matched[i],
+            compares: this.cols.compares[i],
+            found: this.found && i === this.cols.length - 1,
+        };
+    }
+}
+
+// Every row of a query as plain objects; for tests and small queries.
+export function rowsOf(query) {
+    const rows = [];
+    for (let i = 0; i < query.rowCount; i++) rows.push(query.row(i));
+    return rows;
+}
+
+// 1791597000 as 1,791,597,000. By hand: the first use of the locale
+// formatter costs some 20 ms.
+function fmt(n) {
+    const s = String(n);
+    const digits = s[0] === '-' ? s.slice(1) : s;
+    return (s[0] === '-' ? '-' : '') + digits.replace(/\B(?=(\d{3})+$)/g, ',');
+}
+
+function check(q) {
+    const m = q.pattern.length;
+    const n = q.text.length;
+    const traced = q.found ? q.rowCount - 1 : q.rowCount;
+    if (q.total !== q.summary) {
+        let s = `The rows add up to ${fmt(q.total)} comparisons, but the summary line says ${fmt(q.summary)}.`;
+        if (q.total > INT32_MAX) s += ' The count may have overflowed a 32-bit integer.';
+        q.problems.push(s);
+    }
+    if (q.found) {
+        if (q.offset !== traced) {
+            q.problems.push(`The FOUND line puts the pattern at ${fmt(q.offset)}, but ${fmt(traced)} alignments failed before it.`);
+        } else if (q.offset + m > n) {
+            q.problems.push(`The FOUND line puts the pattern at ${fmt(q.offset)}, past the end of the ${fmt(n)}-byte text.`);
+        }
+    } else if (traced !== Math.max(0, n - m + 1)) {
+        q.problems.push(`The pattern can be laid at ${fmt(Math.max(0, n - m + 1))} positions of the text, but the trace has ${fmt(traced)} failed alignments.`);
+    }
+    for (let i = 0; i < traced; i++) {
+        const j = q.cols.matched[i];
+        if (j >= m || i + j >= n) {
+            q.problems.push(`Alignment ${fmt(i)} says ${fmt(j)} characters matched before a mismatch, more than fit at that position.`);
+            break;
+        }
+    }
+}
+
+// Reads a growing transcript. feed() takes the whole output so far each
+// time; it resumes where it stopped, so completed queries are never read
+// twice, and it can stop after a time budget and be called again.
+export class TranscriptParser {
+    constructor() {
+        this.queries = []; // complete queries, in order
+        this.bytes = new Uint8Array(0);
+        this.pos = 0; // everything before is read
+        this.state = 'banner';
+        this.current = null; // the query being read
+        this.scanFrom = 0; // where to go on looking for the end of a long line
+        this.running = 0;
+        this.ended = false;
+    }
+
+    // The query still being read when it has begun searching (its trace or
+    // summary has started); null while the program waits for words.
+    get pending() {
+        const q = this.current;
+        if (!q || this.state === 'pattern') return null;
+        if (this.state === 'trace' && q.rowCount === 0 && this.pos >= this.bytes.length) return null;
+        return q;
+    }
+
+    // Reads as far as the bytes go, or until `deadline` (a performance.now()
+    // time) passes. Returns true when everything given has been read.
+    feed(bytes, { ended = false, deadline = Infinity, now = () => performance.now() } = {}) {
+        if (bytes.length < this.bytes.length) throw new Error('the transcript may only grow');
+        this.bytes = bytes;
+        this.ended = ended;
+        let steps = 0;
+        for (;;) {
+            const before = this.pos;
+            const progressed = this.step();
+            if (!progressed) return true;
+            if (this.pos !== before && ++steps % 256 === 0 && now() > deadline) return false;
+        }
+    }
+
+    // One line, prompt or report; false when it has to wait for more bytes.
+    step() {
+        const b = this.bytes;
+        const p = this.pos;
+        switch (this.state) {
+            case 'banner':
+            case 'between': {
+                // Anything before a prompt (the banner) belongs to no query.
+                const at = indexOfBytes(b, PATTERN_PROMPT, p, b.length);
+                if (at === -1) {
+                    this.pos = Math.max(p, b.length - PATTERN_PROMPT.length + 1);
+                    return false;
+                }
+                this.current = new Query(this.queries.length, at);
+                this.pos = at + PATTERN_PROMPT.length;
+                this.state = 'pattern';
+                return true;
+            }
+            case 'pattern': {
+                const r = literalAt(b, p, TEXT_PROMPT);
+                if (r === -1) return false;
+                if (r === 0) return this.broken('The text prompt is missing after the pattern prompt.');
+                this.pos = p + TEXT_PROMPT.length;
+                this.state = 'trace';
+                this.running = 0;
+                return true;
+            }
+            case 'trace': {
+                let r = literalAt(b, p, TRACE_HEAD);
+                if (r === 1) {
+                    const nl = b.indexOf(NL, p + TRACE_HEAD.length);
+                    if (nl === -1) return false;
+                    const digitsEnd = nl - TRACE_TAIL.length;
+                    const j = digitsEnd > p + TRACE_HEAD.length && literalAt(b, digitsEnd, TRACE_TAIL) === 1
+                        ? decimal(b, p + TRACE_HEAD.length, digitsEnd, false) : null;
+                    if (j === null) return this.broken(`A trace line could not be read at byte ${fmt(p)}.`);
+                    this.running += j + 1;
+                    this.current.cols.push(j, this.running);
+                    this.pos = nl + 1;
+                    return true;
+                }
+                if (r === -1) return false;
+                r = literalAt(b, p, SUMMARY_HEAD);
+                if (r === -1) return false;
+                if (r === 0) return this.broken(`Expected a trace line or the summary line at byte ${fmt(p)}.`);
+                const nl = b.indexOf(NL, p + SUMMARY_HEAD.length);
+                if (nl === -1) return false;
+                const digitsEnd = nl - SUMMARY_TAIL.length;
+                const c = digitsEnd > p + SUMMARY_HEAD.length && literalAt(b, digitsEnd, SUMMARY_TAIL) === 1
+                    ? decimal(b, p + SUMMARY_HEAD.length, digitsEnd, true) : null;
+                if (c === null) return this.broken(`The summary line could not be read at byte ${fmt(p)}.`);
+                this.current.summary = c;
+                this.current.total = this.running;
+                this.pos = nl + 1;
+                this.state = 'report';
+                return true;
+            }
+            case 'report': {
+                let r = literalAt(b, p, MISS_HEAD);
+                if (r === 1) {
+                    const nl = this.lineEnd(p + MISS_HEAD.length);
+                    if (nl === -1) return false;
+                    // Words hold no white space: the first " in text " splits them.
+                    const split = indexOfBytes(b, MISS_SPLIT, p + MISS_HEAD.length, nl);
+                    if (split === -1) return this.broken(`The miss line at byte ${fmt(p)} has no " in text ".`);
+                    const q = this.current;
+                    q.pattern = b.slice(p + MISS_HEAD.length, split);
+                    q.text = b.slice(split + MISS_SPLIT.length, nl);
+                    this.pos = nl + 1;
+                    return this.finish();
+                }
+                if (r === -1) return false;
+                r = literalAt(b, p, TEXT_HEAD);
+                if (r === -1) return false;
+                if (r === 0) return this.broken(`Expected the miss line or the Text line at byte ${fmt(p)}.`);
+                const nl = this.lineEnd(p + TEXT_HEAD.length);
+                if (nl === -1) return false;
+                this.current.text = b.slice(p + TEXT_HEAD.length, nl);
+                this.pos = nl + 1;
+                this.state = 'found';
+                return true;
+            }
+            case 'found': {
+                const r = literalAt(b, p, FOUND_HEAD);
+                if (r === -1) return false;
+                if (r === 0) return this.broken(`The FOUND line is missing after the Text line, at byte ${fmt(p)}.`);
+                const nl = this.lineEnd(p + FOUND_HEAD.length);
+                if (nl === -1) return false;
+                let k = p + FOUND_HEAD.length;
+                while (k < nl && b[k] === SPACE) k++;
+                const q = this.current;
+                q.found = true;
+                q.offset = k - p - FOUND_HEAD.length;
+                q.pattern = b.slice(k, nl);
+                // The alignment that matched compared the whole pattern.
+                q.total += q.pattern.length;
+                q.cols.push(q.pattern.length, q.total);
+                this.pos = nl + 1;
+                return this.finish();
+            }
+        }
+        return false;
+    }
+
+    // End of the line that starts before `from`; remembers how far a long
+    // line (a 600,000-byte text) has been searched, so it is not searched
+    // again on the next feed.
+    lineEnd(from) {
+        const nl = this.bytes.indexOf(NL, Math.max(from, this.scanFrom));
+        this.scanFrom = nl === -1 ? this.bytes.length : 0;
+        return nl;
+    }
+
+    finish() {
+        const q = this.current;
+        q.complete = true;
+        q.cols.trim();
+        check(q);
+        this.queries.push(q);
+        this.current = null;
+        this.state = 'between';
+        return true;
+    }
+
+    // Output that is not what the program writes: keep what was read, say
+    // so, and go on at the next pattern prompt.
+    broken(problem) {
+        const q = this.current;
+        q.problems.push(problem);
+        q.complete = true;
+        q.cols.trim();
+        q.pattern ??= new Uint8Array(0);
+        q.text ??= new Uint8Array(0);
+        q.broken = true;
+        this.queries.push(q);
+        this.current = null;
+        this.state = 'between';
+        this.scanFrom = 0;
+        return true;
+    }
+}
+
+// The whole of a finished transcript at once.
+export function parseTranscript(bytes) {
+    const parser = new TranscriptParser();
+    parser.feed(bytes, { ended: true });
+    return { queries: parser.queries, pending: parser.pending };
+}
+
+// How one byte is drawn in its cell: printable ASCII as itself, any other
+// byte as two hex digits, so that every cell has room for the same width.
+export function cellText(byte) {
+    if (byte > 0x20 && byte < 0x7f) return String.fromCharCode(byte);
+    return byte.toString(16).toUpperCase().padStart(2, '0');
+}
+
+export function isPlainByte(byte) {
+    return byte > 0x20 && byte < 0x7f;
+}
+
+// A word for labels and sentences: printable ASCII as itself, other bytes
+// (and the backslash) as \xHH; cut to `max` bytes with an ellipsis.
+export function wordText(bytes, max = 40) {
+    let s = '';
+    const end = Math.min(bytes.length, max);
+    for (let k = 0; k < end; k++) {
+        const b = bytes[k];
+        s += isPlainByte(b) && b !== 0x5c ? String.fromCharCode(b) : `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`;
+    }
+    if (bytes.length > max) s += '…';
+    return s;
+}
+
+export { fmt as formatCount };

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+// The alignment view in real browsers: the rows it draws for a transcript,
+// stepping through them with the keyboard, and axe's WCAG 2.1 A and AA
+// rules. The view is fed the program's output as the page feeds it: the
+// whole output so far, growing, in several calls.
+//
+// Each row reads as "position matched compares [found] | cells", a cell
+// being =x (matched), !x (differed) or .x (never compared); the current step
+// is marked with ▶.
+//
+// SCREENSHOT=path writes a picture of the worked example, stepped to its
+// third alignment, from Chromium.
+import { test, before, after, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, writeFile, symlink, rm, readFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import { browsers, launchBrowser, serveSite } from './browser.js';
+
+const BANNER = 'Sub String Search: Brute Force (Solution) \n';
+const ASK = '\nwhat pattern are you searching for? what text you would like to search? ';
+const failed = (j) => `only matched ${j} characters... try again\n`;
+const PRESET = ASK + failed(0).repeat(5) + 'search(): performed 5 compares.\n** No match found: could not find pattern foo in text xyzzyfo\n';
+
+// zy xyzzy, then the end of input.
+const WORKED = BANNER + ASK + failed(0) + failed(0) + failed(1) + 'search(): performed 6 compares.\n'
+    + 'Text    = xyzzy\nFOUND        zy\n' + PRESET;
+
+// The benchmarks' compare-heavy input: 3,000 'a' then 'b', over 600,000 'a'.
+// Every alignment fails at the pattern's last byte.
+function compareHeavy() {
+    const pattern = 'a'.repeat(3000) + 'b';
+    const text = 'a'.repeat(600000);
+    const alignments = text.length - pattern.length + 1;
+    return BANNER + ASK + failed(3000).repeat(alignments) + `search(): performed ${alignments * 3001} compares.\n`
+        + `** No match found: could not find pattern ${pattern} in text ${text}\n` + PRESET;
+}
+
+// The worked example's rows, and keys pressed in turn with the step they
+// lead to and the one row highlighted then.
+const WORKED_ROWS = [
+    '0 0 1 | !z .y',
+    '1 0 2 | !z .y',
+    '2 1 4 | =z !y',
+    '3 2 6 found | =z =y',
+];
+const WORKED_KEYS = [
+    { keys: [], step: 'all', current: null },
+    { keys: ['ArrowDown'], step: '0', current: '0 0 1 | !z .y' },
+    { keys: ['ArrowDown', 'ArrowDown'], step: '2', current: '2 1 4 | =z !y' },
+    { keys: ['End'], step: '3', current: '3 2 6 found | =z =y' },
+    { keys: ['ArrowUp'], step: '2', current: '2 1 4 | =z !y' },
+    { keys: ['Home', 'ArrowUp'], step: '0', current: '0 0 1 | !z .y' },
+    { keys: ['Escape'], step: 'all', current: null },
+];
+
+// The same for the compare-heavy input, whose rows are too long to list:
+// the first two cells on screen and the last. Of its 597,000 rows, 14 are in
+// the document at any time.
+const HEAVY_KEYS = [
+    { keys: [], step: 'all', first: '0 3,000 3,001 | =a =a =a', rows: 14 },
+    { keys: ['End'], step: '596999', current: '596,999 3,000 1,791,597,000 | =a =a !b', rows: 14 },
+    { keys: ['PageUp'], step: '596985', current: '596,985 3,000 1,791,554,986 | =a =a !b', rows: 14 },
+    { keys: ['Home'], step: '0', current: '0 3,000 3,001 | =a =a !b', rows: 14 },
+    { keys: ['ArrowDown'], step: '1', current: '1 3,000 6,002 | =a =a !b', rows: 14 },
+];
+
+const FIXTURE = `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>Alignment view</title>
+<link rel="stylesheet" href="alignment.css"></head>
+<body><main><h1>Alignment view</h1><section id="alignment" aria-label="Alignments"></section></main>
+<script type="module">
+import { createAlignmentView } from './alignment-view.js';
+window.view = createAlignmentView(document.getElementById('alignment'));
+</script></body></html>`;
+
+const site = fileURLToPath(new URL('../site/', import.meta.url));
+const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+let dir;
+let server;
+
+before(async () => {
+    // The view's own files beside a page that holds only the view.
+    dir = await mkdtemp(join(tmpdir(), 'alignment-view-'));
+    await writeFile(join(dir, 'index.html'), FIXTURE);
+    for (const f of ['alignment.js', 'alignment-view.js', 'alignment.css']) await symlink(join(site, f), join(dir, f));
+    await writeFile(join(dir, 'worked.out'), Buffer.from(WORKED, 'latin1'));
+    await writeFile(join(dir, 'compare-heavy.out'), Buffer.from(compareHeavy(), 'latin1'));
+    server = await serveSite(dir);
+});
+after(async () => {
+    await server?.close();
+    if (dir) await rm(dir, { recursive: true, force: true });
+});
+
+// Hands the transcript over in ten growing calls, the last one at the end
+// of the run, and waits until the view has read it all.
+async function feed(page, file) {
+    return page.evaluate(async (file) => {
+        const bytes = new Uint8Array(await (await fetch(file)).arrayBuffer());
+        const root = document.querySelector('.av');
+        const start = performance.now();
+        let longest = 0;
+        let last = start;
+        const probe = setInterval(() => { const now = performance.now(); longest = Math.max(longest, now - last); last = now; }, 5);
+        for (let k = 1; k <= 10; k++) {
+            window.view.update(bytes.subarray(0, Math.floor(bytes.length * k / 10)), { ended: k === 10 });
+            await new Promise((r) => setTimeout(r, 20));
+        }
+        while (root.dataset.busy !== 'no') await new Promise((r) => setTimeout(r, 5));
+        clearInterval(probe);
+        return { ms: performance.now() - start, longestGap: longest };
+    }, file);
+}
+
+async function shown(page) {
+    return page.evaluate(() => {
+        const root = document.querySelector('.av');
+        const rows = [...root.querySelectorAll('.av-row[data-row]')].map((r) => {
+            const text = (sel) => r.querySelector(sel).textContent.replace('▶ ', '');
+            const found = r.querySelector('.av-result').textContent ? ' found' : '';
+            const cells = [...r.querySelectorAll('.av-cells .av-cell')].filter((c) => c.textContent)
+                .map((c) => (c.classList.contains('av-eq') ? '=' : c.classList.contains('av-ne') ? '!' : '.') + c.textContent);
+            return { line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${cells.join(' ')}`, selected: r.getAttribute('aria-selected') === 'true', marked: r.querySelector('.av-pos').textContent.startsWith('▶') };
+        });
+        return { step: root.dataset.step, rows, check: root.querySelector('.av-check').textContent, setsize: root.querySelector('.av-row[data-row]')?.getAttribute('aria-setsize') };
+    });
+}
+
+// A long row's cells, shortened to its first two and its last one.
+const shorten = (line) => line.replace(/\| (.*)$/, (_, cells) => {
+    const c = cells.split(' ');
+    return '| ' + (c.length > 3 ? [c[0], c[1], c.at(-1)] : c).join(' ');
+});
+
+async function axeClean(page) {
+    await page.evaluate(axeSource);
+    const result = await page.evaluate(() => axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
+    assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`), []);
+}
+
+async function press(page, keys) {
+    await page.focus('.av-list');
+    for (const k of keys) await page.keyboard.press(k);
+}
+
+for (const name of browsers) {
+    describe(name, () => {
+        let browser = null;
+        before(async () => {
+            browser = await launchBrowser(name);
+        });
+        after(() => browser?.close());
+
+        // A fresh page holding only the view, or a skip when the browser is
+        // not installed (never under CI, where launching fails instead).
+        const withView = (title, body) =>
+            test(title, async (t) => {
+                if (!browser) return t.skip(`${name} is not installed`);
+                const page = await browser.newPage();
+                try {
+                    await page.setViewport({ width: 1000, height: 900 });
+                    await page.goto(server.url);
+                    await page.waitForFunction(() => window.view);
+                    await body(page, t);
+                } finally {
+                    await page.close();
+                }
+            });
+
+        withView('the worked example', async (page, t) => {
+            await feed(page, 'worked.out');
+            await page.select('.av-query', '0');
+            let view = await shown(page);
+            assert.deepEqual(view.rows.map((r) => r.line), WORKED_ROWS);
+            assert.match(view.check, /add up to 6, the count in the program's summary line/);
+            await axeClean(page);
+            for (const { keys, step, current } of WORKED_KEYS) {
+                await press(page, keys);
+                view = await shown(page);
+                assert.equal(view.step, step, keys.join(' '));
+                const selected = view.rows.filter((r) => r.selected);
+                assert.deepEqual(selected.map((r) => r.line), current ? [current] : [], keys.join(' '));
+                assert.deepEqual(view.rows.filter((r) => r.marked).map((r) => r.line), current ? [current] : []);
+            }
+            await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
+            await axeClean(page);
+            if (name === 'chromium' && process.env.SCREENSHOT) {
+                await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
+                t.diagnostic(`screenshot in ${process.env.SCREENSHOT}`);
+            }
+        });
+
+        withView('the compare-heavy input', async (page, t) => {
+            const { ms, longestGap } = await feed(page, 'compare-heavy.out');
+            t.diagnostic(`read and drawn ${Math.round(ms)} ms after the first call (ten calls 20 ms apart); longest pause of the page ${Math.round(longestGap)} ms`);
+            await page.select('.av-query', '0');
+            let view = await shown(page);
+            assert.equal(view.setsize, '597000');
+            assert.match(view.check, /add up to 1,791,597,000, the count in the program's summary line/);
+            for (const { keys, step, current, first, rows } of HEAVY_KEYS) {
+                await press(page, keys);
+                view = await shown(page);
+                assert.equal(view.step, step, keys.join(' '));
+                assert.equal(view.rows.length, rows, 'rows in the document');
+                if (first) assert.equal(shorten(view.rows[0].line), first);
+                const selected = view.rows.filter((r) => r.selected).map((r) => shorten(r.line));
+                assert.deepEqual(selected, current ? [current] : []);
+            }
+            await axeClean(page);
+        });
+    });
+}

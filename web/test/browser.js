@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// Helpers for the page's tests, which drive real browsers (Debian's
+// chromium and firefox-esr) through puppeteer-core; no browser is
+// downloaded.
+//
+//   serveSite([dir]) -> {url, requests, close()}
+//       A static server on 127.0.0.1 for the built site (by default
+//       build-web/site, or BRUTE_SEARCH_SITE). requests lists the paths
+//       asked for.
+//   findBrowser(name) -> path or null
+//       name is 'chromium' or 'firefox'. The path comes from CHROMIUM or
+//       FIREFOX in the environment, else from PATH.
+//   launchBrowser(name) -> puppeteer Browser, or null when the browser is
+//       not installed: the caller skips. Under CI (CI set) a missing
+//       browser throws instead, so that the check fails.
+//   openSession(browser, url) -> page
+//       Opens the page and waits until the program waits for input.
+//   waitForState(page, state, [timeout]) -> the program's state in the
+//       page: 'running', 'waiting', 'ended' or 'stopped'.
+//   programOutput(page) -> Buffer: every byte the program wrote in the
+//       current run.
+//   nativeOutput(input) -> Buffer: what the native program writes for the
+//       bytes input (build/brute-search, or BRUTE_SEARCH_NATIVE).
+//   typeKeys(page, keys), control(page, letter), paste(page, text)
+//       Keyboard input to the terminal: text and key names as puppeteer's
+//       keyboard takes them ('Enter', 'Backspace'), a Ctrl chord, and a
+//       paste through the terminal's paste handling.
+//   browsers: the names of the browsers to test with.
+import { spawnSync } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const browsers = ['chromium', 'firefox'];
+
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.map': 'application/json',
+    '.png': 'image/png',
+    '.svg': 'image/svg+xml',
+};
+
+export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site')) {
+    dir = resolve(dir);
+    statSync(join(dir, 'index.html')); // fails plainly when the site is not built
+    const requests = [];
+    const server = createServer((request, response) => {
+        const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        requests.push(path);
+        const file = normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
+        let body;
+        try {
+            if (!file.startsWith(dir)) throw new Error('outside the site');
+            body = readFileSync(file);
+        } catch {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+        response.end(body);
+    });
+    return new Promise((resolvePromise) => {
+        server.listen(0, '127.0.0.1', () => {
+            resolvePromise({
+                url: `http://127.0.0.1:${server.address().port}/`,
+                requests,
+                close: () => new Promise((done) => server.close(done)),
+            });
+        });
+    });
+}
+
+const candidates = {
+    chromium: ['chromium', 'chromium-browser', 'google-chrome'],
+    firefox: ['firefox-esr', 'firefox'],
+};
+
+export function findBrowser(name) {
+    const named = process.env[name.toUpperCase()];
+    if (named) return named;
+    for (const dir of (process.env.PATH || '').split(delimiter)) {
+        for (const program of candidates[name]) {
+            const path = join(dir, program);
+            try {
+                accessSync(path, constants.X_OK);
+                return path;
+            } catch {
+                // not here
+            }
+        }
+    }
+    return null;
+}
+
+export async function launchBrowser(name) {
+    const executablePath = findBrowser(name);
+    if (!executablePath) {
+        if (process.env.CI) throw new Error(`${name} is not installed (set ${name.toUpperCase()} to its path)`);
+        return null;
+    }
+    const profile = mkdtempSync(join(tmpdir(), `brute-search-${name}-`));
+    let browser;
+    if (name === 'chromium') {
+        const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            `--user-data-dir=${profile}`];
+        if (process.getuid?.() === 0) args.push('--no-sandbox');
+        browser = await puppeteer.launch({ browser: 'chrome', executablePath, headless: false, args });
+    } else {
+        browser = await puppeteer.launch({ browser: 'firefox', executablePath, headless: true, userDataDir: profile });
+    }
+    const removeProfile = () => rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    const child = browser.process();
+    if (child && child.exitCode === null) child.once('exit', removeProfile);
+    else browser.once('disconnected', removeProfile);
+    return browser;
+}
+
+export async function waitForState(page, state, timeout = 60000) {
+    await page.waitForFunction((wanted) => window.bruteSearch?.state === wanted, { timeout, polling: 50 }, state);
+    return state;
+}
+
+export async function openSession(browser, url) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 900 });
+    await page.goto(url);
+    await waitForState(page, 'waiting');
+    await page.focus('.xterm-helper-textarea');
+    return page;
+}
+
+export async function programOutput(page) {
+    const base64 = await page.evaluate(() => {
+        const bytes = window.bruteSearch.output();
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000)
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+    });
+    return Buffer.from(base64, 'base64');
+}
+
+export function nativeOutput(input) {
+    const program = process.env.BRUTE_SEARCH_NATIVE || join(root, 'build/brute-search');
+    const run = spawnSync(program, [], { input, maxBuffer: 1 << 30 });
+    if (run.error) throw run.error;
+    return run.stdout;
+}
+
+export async function typeKeys(page, keys) {
+    for (const key of keys) {
+        if (key.length > 1 && /^[A-Z][a-z]+$/.test(key)) await page.keyboard.press(key);
+        else await page.keyboard.type(key);
+    }
+}
+
+export async function control(page, letter) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(`Key${letter.toUpperCase()}`);
+    await page.keyboard.up('Control');
+}
+
+// A paste goes through the terminal's own paste handling, which a paste
+// event in the page reaches too (a synthetic paste event carries no data
+// in every browser).
+export async function paste(page, text) {
+    await page.evaluate((pasted) => window.bruteSearch.terminal.paste(pasted), text);
+}
