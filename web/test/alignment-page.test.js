@@ -10,14 +10,13 @@
 //
 // SCREENSHOT=path writes a picture of the worked example, stepped to its
 // third alignment, from Chromium.
-import { test, before, after, describe } from 'node:test';
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, writeFile, symlink, rm, readFile } from 'node:fs/promises';
+import { mkdtemp, writeFile, symlink, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
-import { browsers, launchBrowser, serveSite } from './browser.js';
+import { axeViolations, eachBrowser, serveSite } from './browser.js';
 
 const BANNER = 'Sub String Search: Brute Force (Solution) \n';
 const ASK = '\nwhat pattern are you searching for? what text you would like to search? ';
@@ -77,7 +76,6 @@ window.view = createAlignmentView(document.getElementById('alignment'));
 </script></body></html>`;
 
 const site = fileURLToPath(new URL('../site/', import.meta.url));
-const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 let dir;
 let server;
 
@@ -136,9 +134,7 @@ const shorten = (line) => line.replace(/\| (.*)$/, (_, cells) => {
 });
 
 async function axeClean(page) {
-    await page.evaluate(axeSource);
-    const result = await page.evaluate(() => axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } }));
-    assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`), []);
+    assert.deepEqual(await axeViolations(page), []);
 }
 
 async function press(page, keys) {
@@ -146,70 +142,55 @@ async function press(page, keys) {
     for (const k of keys) await page.keyboard.press(k);
 }
 
-for (const name of browsers) {
-    describe(name, () => {
-        let browser = null;
-        before(async () => {
-            browser = await launchBrowser(name);
-        });
-        after(() => browser?.close());
-
-        // A fresh page holding only the view, or a skip when the browser is
-        // not installed (never under CI, where launching fails instead).
-        const withView = (title, body) =>
-            test(title, async (t) => {
-                if (!browser) return t.skip(`${name} is not installed`);
-                const page = await browser.newPage();
-                try {
-                    await page.setViewport({ width: 1000, height: 900 });
-                    await page.goto(server.url);
-                    await page.waitForFunction(() => window.view);
-                    await body(page, t);
-                } finally {
-                    await page.close();
-                }
-            });
-
-        withView('the worked example', async (page, t) => {
-            await feed(page, 'worked.out');
-            await page.select('.av-query', '0');
-            let view = await shown(page);
-            assert.deepEqual(view.rows.map((r) => r.line), WORKED_ROWS);
-            assert.match(view.check, /add up to 6, the count in the program's summary line/);
-            await axeClean(page);
-            for (const { keys, step, current } of WORKED_KEYS) {
-                await press(page, keys);
-                view = await shown(page);
-                assert.equal(view.step, step, keys.join(' '));
-                const selected = view.rows.filter((r) => r.selected);
-                assert.deepEqual(selected.map((r) => r.line), current ? [current] : [], keys.join(' '));
-                assert.deepEqual(view.rows.filter((r) => r.marked).map((r) => r.line), current ? [current] : []);
-            }
-            await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
-            await axeClean(page);
-            if (name === 'chromium' && process.env.SCREENSHOT) {
-                await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
-                t.diagnostic(`screenshot in ${process.env.SCREENSHOT}`);
-            }
-        });
-
-        withView('the compare-heavy input', async (page, t) => {
-            const { ms, longestGap } = await feed(page, 'compare-heavy.out');
-            t.diagnostic(`read and drawn ${Math.round(ms)} ms after the first call (ten calls 20 ms apart); longest pause of the page ${Math.round(longestGap)} ms`);
-            await page.select('.av-query', '0');
-            let view = await shown(page);
-            assert.equal(view.setsize, '597000');
-            assert.match(view.check, /add up to 1,791,597,000, the count in the program's summary line/);
-            for (const { keys, step, current, first, rows } of HEAVY_KEYS) {
-                await press(page, keys);
-                view = await shown(page);
-                assert.equal(view.step, step, keys.join(' '));
-                assert.equal(view.rows.length, rows, 'rows in the document');
-                if (first) assert.equal(shorten(view.rows[0].line), first);
-                const selected = view.rows.filter((r) => r.selected).map((r) => shorten(r.line));
-                assert.deepEqual(selected, current ? [current] : []);
-            }
-            await axeClean(page);
-        });
-    });
+// A fresh page holding only the view.
+async function openView(browser) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 900 });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.view);
+    return page;
 }
+
+eachBrowser(openView, (name, withView) => {
+    withView('the worked example', async (page, t) => {
+        await feed(page, 'worked.out');
+        await page.select('.av-query', '0');
+        let view = await shown(page);
+        assert.deepEqual(view.rows.map((r) => r.line), WORKED_ROWS);
+        assert.match(view.check, /add up to 6, the count in the program's summary line/);
+        await axeClean(page);
+        for (const { keys, step, current } of WORKED_KEYS) {
+            await press(page, keys);
+            view = await shown(page);
+            assert.equal(view.step, step, keys.join(' '));
+            const selected = view.rows.filter((r) => r.selected);
+            assert.deepEqual(selected.map((r) => r.line), current ? [current] : [], keys.join(' '));
+            assert.deepEqual(view.rows.filter((r) => r.marked).map((r) => r.line), current ? [current] : []);
+        }
+        await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
+        await axeClean(page);
+        if (name === 'chromium' && process.env.SCREENSHOT) {
+            await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
+            t.diagnostic(`screenshot in ${process.env.SCREENSHOT}`);
+        }
+    });
+
+    withView('the compare-heavy input', async (page, t) => {
+        const { ms, longestGap } = await feed(page, 'compare-heavy.out');
+        t.diagnostic(`read and drawn ${Math.round(ms)} ms after the first call (ten calls 20 ms apart); longest pause of the page ${Math.round(longestGap)} ms`);
+        await page.select('.av-query', '0');
+        let view = await shown(page);
+        assert.equal(view.setsize, '597000');
+        assert.match(view.check, /add up to 1,791,597,000, the count in the program's summary line/);
+        for (const { keys, step, current, first, rows } of HEAVY_KEYS) {
+            await press(page, keys);
+            view = await shown(page);
+            assert.equal(view.step, step, keys.join(' '));
+            assert.equal(view.rows.length, rows, 'rows in the document');
+            if (first) assert.equal(shorten(view.rows[0].line), first);
+            const selected = view.rows.filter((r) => r.selected).map((r) => shorten(r.line));
+            assert.deepEqual(selected, current ? [current] : []);
+        }
+        await axeClean(page);
+    });
+});

@@ -25,12 +25,21 @@
 //       Keyboard input to the terminal: text and key names as puppeteer's
 //       keyboard takes them ('Enter', 'Backspace'), a Ctrl chord, and a
 //       paste through the terminal's paste handling.
+//   eachBrowser(open, define)
+//       For each browser, a describe block: define(name, pageTest) declares
+//       its tests, where pageTest(title, body) runs body(page, t) in a page
+//       from open(browser) and closes it after. A browser that is not
+//       installed skips them (never under CI, where launching fails).
+//   axeViolations(page) -> axe's WCAG 2.1 A and AA violations on the page,
+//       each as "id: help (targets)".
 //   browsers: the names of the browsers to test with.
 import { spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, extname, join, normalize, resolve } from 'node:path';
+import { createRequire } from 'node:module';
+import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -174,4 +183,38 @@ export async function control(page, letter) {
 // in every browser).
 export async function paste(page, text) {
     await page.evaluate((pasted) => window.bruteSearch.terminal.paste(pasted), text);
+}
+
+export function eachBrowser(open, define) {
+    for (const name of browsers) {
+        describe(name, () => {
+            let browser = null;
+            before(async () => {
+                browser = await launchBrowser(name);
+            });
+            after(() => browser?.close());
+            define(name, (title, body) =>
+                test(title, async (t) => {
+                    if (!browser) return t.skip(`${name} is not installed`);
+                    const page = await open(browser);
+                    try {
+                        await body(page, t);
+                    } finally {
+                        await page.close();
+                    }
+                }));
+        });
+    }
+}
+
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+export async function axeViolations(page) {
+    await page.addScriptTag({ path: axePath });
+    return page.evaluate(async () => {
+        const result = await window.axe.run(document, {
+            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+        });
+        return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+    });
 }
