@@ -55,6 +55,18 @@ function decimal(bytes, from, to, signed) {
     return sign * v;
 }
 
+// The number of a line "head number tail\n" at pos, whose head is there:
+// { value, next } with next the byte after the newline; undefined while the
+// line is not yet whole; null when it is not such a line.
+function numberLine(bytes, pos, head, tail, signed) {
+    const nl = bytes.indexOf(NL, pos + head.length);
+    if (nl === -1) return undefined;
+    const digitsEnd = nl - tail.length;
+    const value = digitsEnd > pos + head.length && literalAt(bytes, digitsEnd, tail) === 1
+        ? decimal(bytes, pos + head.length, digitsEnd, signed) : null;
+    return value === null ? null : { value, next: nl + 1 };
+}
+
 // A growable pair of columns: matched characters, and the running count of
 // comparisons after each alignment. Typed arrays, as a query may have
 // hundreds of thousands of rows.
@@ -228,30 +240,24 @@ export class TranscriptParser {
             case 'trace': {
                 let r = literalAt(b, p, TRACE_HEAD);
                 if (r === 1) {
-                    const nl = b.indexOf(NL, p + TRACE_HEAD.length);
-                    if (nl === -1) return false;
-                    const digitsEnd = nl - TRACE_TAIL.length;
-                    const j = digitsEnd > p + TRACE_HEAD.length && literalAt(b, digitsEnd, TRACE_TAIL) === 1
-                        ? decimal(b, p + TRACE_HEAD.length, digitsEnd, false) : null;
-                    if (j === null) return this.broken(`A trace line could not be read at byte ${fmt(p)}.`);
-                    this.running += j + 1;
-                    this.current.cols.push(j, this.running);
-                    this.pos = nl + 1;
+                    const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false);
+                    if (line === undefined) return false;
+                    if (line === null) return this.broken(`A trace line could not be read at byte ${fmt(p)}.`);
+                    this.running += line.value + 1;
+                    this.current.cols.push(line.value, this.running);
+                    this.pos = line.next;
                     return true;
                 }
                 if (r === -1) return false;
                 r = literalAt(b, p, SUMMARY_HEAD);
                 if (r === -1) return false;
                 if (r === 0) return this.broken(`Expected a trace line or the summary line at byte ${fmt(p)}.`);
-                const nl = b.indexOf(NL, p + SUMMARY_HEAD.length);
-                if (nl === -1) return false;
-                const digitsEnd = nl - SUMMARY_TAIL.length;
-                const c = digitsEnd > p + SUMMARY_HEAD.length && literalAt(b, digitsEnd, SUMMARY_TAIL) === 1
-                    ? decimal(b, p + SUMMARY_HEAD.length, digitsEnd, true) : null;
-                if (c === null) return this.broken(`The summary line could not be read at byte ${fmt(p)}.`);
-                this.current.summary = c;
+                const line = numberLine(b, p, SUMMARY_HEAD, SUMMARY_TAIL, true);
+                if (line === undefined) return false;
+                if (line === null) return this.broken(`The summary line could not be read at byte ${fmt(p)}.`);
+                this.current.summary = line.value;
                 this.current.total = this.running;
-                this.pos = nl + 1;
+                this.pos = line.next;
                 this.state = 'report';
                 return true;
             }
