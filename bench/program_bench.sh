@@ -19,6 +19,7 @@
 #   may be set in the environment, and CALLS=0 leaves out the count of
 #   system calls, which is slow where there are many.
 set -euo pipefail
+. "$(dirname "$0")/paired.sh"
 
 build=${1:-build}
 shift || true
@@ -79,20 +80,8 @@ for input in "${inputs[@]}"; do
         exit 1
     fi
 
-    : >"$work/rounds"
-    for ((round = 0; round < rounds; round++)); do
-        # Its warnings of outliers are what the rounds are for; its errors count.
-        hyperfine --style none --warmup 1 --runs "$runs" --output null --export-csv "$work/round.csv" \
-            "$program < $work/input" "$baseline < $work/input" >/dev/null 2>"$work/hyperfine.log" ||
-            { cat "$work/hyperfine.log" >&2; exit 1; }
-        # The CSV's second field is the mean wall time: program, then baseline.
-        awk -F, 'NR == 2 { p = $2 } NR == 3 { print p, $2 }' "$work/round.csv" >>"$work/rounds"
-    done
-    # The median of the rounds' ratios, and their middle half as the spread.
-    read -r programTime baselineTime ratio low high < <(sort -n -k3 <(awk '{ print $1, $2, $1 / $2 }' "$work/rounds") | awk '
-        { p += $1; b += $2; r[NR] = $3 }
-        function at(q) { return r[int(q * (NR - 1) + 0.5) + 1] }
-        END { printf "%.3f %.3f %.2f %.2f %.2f\n", p / NR, b / NR, at(0.5), at(0.25), at(0.75) }')
+    figures=$(pairedRounds "$work" "$rounds" "$runs" "$program < $work/input" "$baseline < $work/input")
+    read -r programTime baselineTime ratio low high <<<"$figures"
 
     /usr/bin/time -f '%M' -o "$work/memory" "$program" <"$work/input" >/dev/null
     reads=- writes=-

@@ -16,6 +16,7 @@
 #   be set in the environment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/paired.sh
 
 build=${1:-build}
 web=${2:-build-web}
@@ -43,17 +44,8 @@ repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 cmp -s "$work/native.out" "$work/node.out" ||
     { echo "the node build's output differs from the native program's; no figures" >&2; exit 1; }
 
-: >"$work/rounds"
-for ((round = 0; round < rounds; round++)); do
-    hyperfine --style none --warmup 1 --runs "$runs" --output null --export-csv "$work/round.csv" \
-        "$node < $work/input" "$native < $work/input" >/dev/null 2>"$work/hyperfine.log" ||
-        { cat "$work/hyperfine.log" >&2; exit 1; }
-    awk -F, 'NR == 2 { w = $2 } NR == 3 { print w, $2 }' "$work/round.csv" >>"$work/rounds"
-done
-read -r nodeTime nativeTime ratio low high < <(sort -n -k3 <(awk '{ print $1, $2, $1 / $2 }' "$work/rounds") | awk '
-    { w += $1; n += $2; r[NR] = $3 }
-    function at(q) { return r[int(q * (NR - 1) + 0.5) + 1] }
-    END { printf "%.3f %.3f %.2f %.2f %.2f\n", w / NR, n / NR, at(0.5), at(0.25), at(0.75) }')
+figures=$(pairedRounds "$work" "$rounds" "$runs" "$node < $work/input" "$native < $work/input")
+read -r nodeTime nativeTime ratio low high <<<"$figures"
 
 (cd web && BRUTE_SEARCH_SITE="$PWD/../$web/site" node bench/page-figures.js "$loads") >"$work/page.json"
 read -r total files promptMedian promptLow promptHigh < <(node -e '
