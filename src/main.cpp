@@ -16,7 +16,6 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "search.h"
 
@@ -114,7 +113,7 @@ int runQueries()
     int readError = 0;
     // What memory is wanted for, should it run out: reading the words, or
     // the copies. Writing throws nothing (see outputFailed).
-    const char *wanted = "out of memory while writing output";
+    const char *wanted = "out of memory while reading a word";
     try {
         std::cout << "Sub String Search: Brute Force (Solution) \n";
         for (;;) {
@@ -130,12 +129,10 @@ int runQueries()
             std::string txt = "xyzzyfo";
             readFailed = readFailed || !readWord(txt, readError);
 
-            // The search gets copies of its own, made here so that memory
-            // running out for them is told apart from running out in a read.
+            // The search takes copies of its own, made by the call, so that
+            // memory running out for them is told apart from a read's.
             wanted = "out of memory while copying the words for the search";
-            std::string patCopy = pat;
-            std::string txtCopy = txt;
-            const std::int64_t offset = search(std::move(patCopy), std::move(txtCopy));
+            const std::int64_t offset = search(pat, txt);
             if (offset == static_cast<std::int64_t>(txt.size())) {
                 std::cout << "** No match found: could not find pattern " << pat << " in text " << txt
                           << std::endl;
