@@ -6,6 +6,14 @@
 # take, as its cost is the program's to show. Tests, the fuzz target and the
 # benchmarks of the core are built without them.
 
+include(CheckCXXCompilerFlag)
+# Whether the compiler takes GCC's options, as g++ and clang++ (not clang-cl)
+# do: the hardening and the file-name mapping below are written in them.
+set(brute_search_gnu_options OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+    set(brute_search_gnu_options ON)
+endif()
+
 # Link-time optimisation: search() is compiled apart from main(), so without
 # it the comparison loop stores compareCount to memory on every comparison,
 # and the compare-heavy input (1.8 billion comparisons) takes 1.37 s rather
@@ -32,7 +40,6 @@ set(BRUTE_SEARCH_LOOP_ALIGNMENT "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(BRUTE_SEARCH_LOOP_ALIGNMENT -falign-labels=32)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-    include(CheckCXXCompilerFlag)
     check_cxx_compiler_flag(-falign-loops=32 BRUTE_SEARCH_HAS_ALIGN_LOOPS)
     set(BRUTE_SEARCH_LOOP_ALIGNMENT -falign-functions=64 $<$<BOOL:${BRUTE_SEARCH_HAS_ALIGN_LOOPS}>:-falign-loops=32>)
 endif()
@@ -47,12 +54,7 @@ endif()
 # Each flag is checked, so that an older compiler or linker builds without it.
 set(brute_search_hardening_compile "")
 set(brute_search_hardening_link "")
-set(brute_search_hardening OFF)
-if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT EMSCRIPTEN
-        AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$"
-        AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-    set(brute_search_hardening ON)
-    include(CheckCXXCompilerFlag)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT EMSCRIPTEN AND brute_search_gnu_options)
     include(CheckLinkerFlag)
     include(CheckPIESupported)
     check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
@@ -80,8 +82,7 @@ endif()
 # bytes. The build directory comes last, as it may lie inside the source
 # tree and the compilers take the most specific mapping that way.
 set(brute_search_prefix_map "")
-if(CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-    include(CheckCXXCompilerFlag)
+if(brute_search_gnu_options)
     check_cxx_compiler_flag(-ffile-prefix-map=a=b BRUTE_SEARCH_HAS_FILE_PREFIX_MAP)
     if(BRUTE_SEARCH_HAS_FILE_PREFIX_MAP)
         set(brute_search_prefix_map "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
@@ -100,7 +101,8 @@ function(brute_search_shipping target)
             INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON
             INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
     endif()
-    if(brute_search_hardening)
+    # The flags are set exactly where the hardening applies.
+    if(brute_search_hardening_compile)
         # Position independence cannot be set by configuration; it is
         # Debian's compilers' default in every build anyway.
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
