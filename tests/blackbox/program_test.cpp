@@ -427,20 +427,6 @@ TEST(Sigpipe, AReaderThatClosesEarlyEndsTheProgram)
 
 // ---- Memory limits -----------------------------------------------------------
 
-// Under AddressSanitizer the program reserves terabytes of shadow memory, so
-// no address-space limit can be set that lets it start.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
 constexpr std::uint64_t kib = 1024;
 constexpr std::uint64_t mib = kib * kib;
 
@@ -526,10 +512,11 @@ const std::string asked = banner + patternPrompt + textPrompt;
 // Why runs under a limit cannot be tested here; empty when they can.
 std::string whyNoLimits()
 {
-    if (underAddressSanitizer)
-        return "built with AddressSanitizer, which needs more address space than any limit";
+    // A program built with AddressSanitizer reserves terabytes of shadow
+    // memory, and so starts under no limit.
     if (programBase() == 0)
-        return "address-space limits are not enforced here, or the program starts under none";
+        return "address-space limits are not enforced here, or the program starts under none "
+               "(as one built with AddressSanitizer)";
     return {};
 }
 
