@@ -101,10 +101,8 @@ static int isBlank(int c)
  * and its reason in *readError. */
 static int readWord(struct word *w, int *readError)
 {
-    if (feof(stdin) || ferror(stdin)) {
-        checkOutput();
+    if (feof(stdin) || ferror(stdin))
         return 0;
-    }
     fflush(stdout);
     checkOutput();
     int c;
@@ -118,11 +116,10 @@ static int readWord(struct word *w, int *readError)
     w->length = 0;
     do {
         if (w->length == w->size) {
-            char *grown = realloc(w->bytes, w->size ? 2 * w->size : 64);
-            if (grown == NULL)
-                fail(outOfMemory, "out of memory while reading a word", 0);
-            w->bytes = grown;
             w->size = w->size ? 2 * w->size : 64;
+            w->bytes = realloc(w->bytes, w->size);
+            if (w->bytes == NULL)
+                fail(outOfMemory, "out of memory while reading a word", 0);
         }
         w->bytes[w->length++] = (char)c;
     } while ((c = getc_unlocked(stdin)) != EOF && !isBlank(c));
