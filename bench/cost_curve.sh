@@ -17,6 +17,7 @@
 #   defaults: build/brute-search and docs/cost-curve.png; the figures go to
 #   the picture's name with .tsv in place of .png.
 set -euo pipefail
+. "$(dirname "$0")/inputs.sh"
 
 program=${1:-build/brute-search}
 picture=${2:-docs/cost-curve.png}
@@ -31,7 +32,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$(dirname "$picture")"
 
 m=1000
-repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
 # LENGTH random letters from a to d; the seed makes them the same every run.
 letters() { awk -v n="$1" -v seed="$2" 'BEGIN { srand(seed); for (k = 0; k < n; k++) printf "%c", 97 + int(rand() * 4) }'; }
 

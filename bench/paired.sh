@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Paired timings, sourced by the benchmark scripts.
+# Paired timings, and the check that makes them mean something, sourced by
+# the benchmark scripts.
 #
 # pairedRounds WORK ROUNDS RUNS FIRST SECOND prints "first second ratio low
 # high": each of ROUNDS rounds times the commands FIRST and SECOND one after
@@ -23,4 +24,14 @@ pairedRounds() {
         { a += $1; b += $2; r[NR] = $3 }
         function at(q) { return r[int(q * (NR - 1) + 0.5) + 1] }
         END { printf "%.3f %.3f %.2f %.2f %.2f\n", a / NR, b / NR, at(0.5), at(0.25), at(0.75) }'
+}
+
+# sameOutput WORK INPUT FIRST SECOND succeeds when the programs FIRST and
+# SECOND write the same bytes for the file INPUT: timings of the two mean
+# nothing otherwise. WORK is a scratch directory.
+sameOutput() {
+    local work=$1 input=$2 first=$3 second=$4
+    "$first" <"$input" >"$work/first.out"
+    "$second" <"$input" >"$work/second.out"
+    cmp -s "$work/first.out" "$work/second.out"
 }

@@ -6,11 +6,7 @@
 # spread, the peak memory, and (where strace is installed) the read and write
 # calls. Prints a Markdown table.
 #
-# Timings are paired: each round times the program and the baseline one
-# after the other with hyperfine, after warm-up runs, and the ratio is taken
-# within the round, so that the machine's drift in speed cancels out. The
-# figure is the median of the rounds' ratios, with the range of their middle
-# half; the times are the means of all rounds.
+# Timings are paired, as pairedRounds (bench/paired.sh) takes them.
 #
 # usage: bench/program_bench.sh [BUILD_DIR [INPUT...]]
 #   BUILD_DIR holds brute-search and bench/baseline (default: build);
@@ -20,6 +16,7 @@
 #   system calls, which is slow where there are many.
 set -euo pipefail
 . "$(dirname "$0")/paired.sh"
+. "$(dirname "$0")/inputs.sh"
 
 build=${1:-build}
 shift || true
@@ -36,33 +33,6 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
-
-describe() {
-    case $1 in
-    small-queries) echo "100,000 small queries" ;;
-    many-alignments) echo "one search with 300,000 failed alignments" ;;
-    long-pattern) echo "3,001-byte pattern over a 60,000-byte text, matching all but its last byte" ;;
-    compare-heavy) echo "3,001-byte pattern over a 600,000-byte text, matching all but its last byte" ;;
-    large-word) echo "one 50 MB word, found at once" ;;
-    *) return 1 ;;
-    esac
-}
-
-write() {
-    case $1 in
-    # Each found after three failed alignments.
-    small-queries) awk 'BEGIN { for (i = 0; i < 100000; i++) print "zy xyzzy" }' ;;
-    # A one-byte miss: a trace line for every byte.
-    many-alignments) echo b && repeat a 300000 && echo ;;
-    # 171 million comparisons over 57,000 alignments.
-    long-pattern) repeat a 3000 && echo b && repeat a 60000 && echo ;;
-    # 1.8 billion comparisons over 597,000 alignments: the comparison loop.
-    compare-heavy) repeat a 3000 && echo b && repeat a 600000 && echo ;;
-    large-word) echo a && repeat a 50000000 && echo ;;
-    esac
-}
-
 inputs=("$@")
 [ ${#inputs[@]} -gt 0 ] || inputs=(small-queries many-alignments long-pattern compare-heavy large-word)
 
@@ -72,13 +42,8 @@ for input in "${inputs[@]}"; do
     label=$(describe "$input") || { echo "no input named $input" >&2; exit 2; }
     write "$input" >"$work/input"
 
-    # The figures mean nothing unless both write the same bytes.
-    "$program" <"$work/input" >"$work/program.out"
-    "$baseline" <"$work/input" >"$work/baseline.out"
-    if ! cmp -s "$work/program.out" "$work/baseline.out"; then
-        echo "$input: the baseline's output differs from the program's; no figures" >&2
-        exit 1
-    fi
+    sameOutput "$work" "$work/input" "$program" "$baseline" ||
+        { echo "$input: the baseline's output differs from the program's; no figures" >&2; exit 1; }
 
     figures=$(pairedRounds "$work" "$rounds" "$runs" "$program < $work/input" "$baseline < $work/input")
     read -r programTime baselineTime ratio low high <<<"$figures"

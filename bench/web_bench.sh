@@ -17,6 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/paired.sh
+. bench/inputs.sh
 
 build=${1:-build}
 web=${2:-build-web}
@@ -35,13 +36,9 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
-{ repeat a 3000 && echo b && repeat a 600000 && echo; } >"$work/input"
+write compare-heavy >"$work/input"
 
-# The figures mean nothing unless both write the same bytes.
-"$native" <"$work/input" >"$work/native.out"
-"$node" <"$work/input" >"$work/node.out"
-cmp -s "$work/native.out" "$work/node.out" ||
+sameOutput "$work" "$work/input" "$native" "$node" ||
     { echo "the node build's output differs from the native program's; no figures" >&2; exit 1; }
 
 figures=$(pairedRounds "$work" "$rounds" "$runs" "$node < $work/input" "$native < $work/input")
