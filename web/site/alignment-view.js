@@ -4,7 +4,7 @@
 // program wrote (see alignment.js). Only the rows and the bytes that fit on
 // screen are in the document, so a query of 600,000 alignments over a
 // 600,000-byte text costs no more to show than one of four.
-import { TranscriptParser, cellText, isPlainByte, wordText, formatCount as fmt } from './alignment.js';
+import { TranscriptParser, cellText, hex, isPlainByte, wordText, formatCount as fmt } from './alignment.js';
 
 const SLICE_MS = 8; // reading time per task, so the page keeps answering
 const MAX_ROWS = 14; // alignment rows on screen at most
@@ -17,7 +17,7 @@ const esc = (s) => s.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>'
 
 // A byte in a sentence: a printable character in quotes, any other by value.
 function byteWord(b) {
-    return isPlainByte(b) ? `"${String.fromCharCode(b)}"` : `byte 0x${b.toString(16).toUpperCase().padStart(2, '0')}`;
+    return isPlainByte(b) ? `"${String.fromCharCode(b)}"` : `byte 0x${hex(b)}`;
 }
 
 const plural = (n, one, many = `${one}s`) => `${fmt(n)} ${n === 1 ? one : many}`;
@@ -107,11 +107,15 @@ export function createAlignmentView(container) {
         metrics = cell > 0 && row > 0 ? { cell, row } : null;
     }
 
+    // An alignment row's height: as measured, or a guess until the view is
+    // laid out.
+    const rowPx = () => metrics?.row ?? 28;
+
     // --- reading ---------------------------------------------------------
 
     function work() {
         working = false;
-        const done = parser.feed(latest, { ended, deadline: performance.now() + SLICE_MS });
+        const done = parser.feed(latest, { deadline: performance.now() + SLICE_MS });
         if (!done) schedule();
         if (parser.queries.length !== shownQueries && !drawing) {
             // Drawn in a task of its own, not on top of a slice of reading.
@@ -265,16 +269,7 @@ export function createAlignmentView(container) {
         root.style.setProperty('--av-matched-w', `${Math.max(7, fmt(m).length)}ch`);
         root.style.setProperty('--av-count-w', `${Math.max(8, fmt(q.total).length)}ch`);
 
-        // Room for bytes and rows in the space the page gives the view.
-        if (!metrics) measure();
-        const cellPx = metrics ? metrics.cell : 20;
-        const rowPx = metrics ? metrics.row : 28;
-        visibleCols = Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
-        visibleRows = Math.max(1, Math.min(rows, MAX_ROWS, Math.floor(window.innerHeight * 0.5 / rowPx)));
-        ui.list.style.height = `${visibleRows * rowPx}px`;
-        clampLeft();
-        clampTop();
-
+        layout();
         const from = left;
         const to = Math.min(n, left + visibleCols);
         drawText(q, from, to);
@@ -295,6 +290,17 @@ export function createAlignmentView(container) {
         ui.goto.setAttribute('aria-valuetext', `position ${fmt(step ?? top)}, alignment ${fmt((step ?? top) + 1)} of ${fmt(rows)}`);
         ui.allButton.setAttribute('aria-pressed', String(step === null));
         ui.detail.textContent = describeStep(q);
+    }
+
+    // Room for bytes and rows in the space the page gives the view.
+    function layout() {
+        if (!metrics) measure();
+        const cellPx = metrics ? metrics.cell : 20;
+        visibleCols = Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
+        visibleRows = Math.max(1, Math.min(sel.rowCount, MAX_ROWS, Math.floor(window.innerHeight * 0.5 / rowPx())));
+        ui.list.style.height = `${visibleRows * rowPx()}px`;
+        clampLeft();
+        clampTop();
     }
 
     function drawText(q, from, to) {
@@ -325,9 +331,7 @@ export function createAlignmentView(container) {
     }
 
     function cellHtml(b, cls) {
-        return isPlainByte(b)
-            ? `<span class="av-cell ${cls}">${esc(String.fromCharCode(b))}</span>`
-            : `<span class="av-cell ${cls} av-hex">${cellText(b)}</span>`;
+        return `<span class="av-cell ${cls}${isPlainByte(b) ? '' : ' av-hex'}">${esc(cellText(b))}</span>`;
     }
 
     function drawRows(q, from, to) {
@@ -404,8 +408,8 @@ export function createAlignmentView(container) {
     let wheelRows = 0;
     ui.list.addEventListener('wheel', (e) => {
         if (!sel || sel.rowCount <= visibleRows) return;
-        const px = e.deltaMode === 1 ? e.deltaY * (metrics?.row ?? 28) : e.deltaMode === 2 ? e.deltaY * visibleRows * (metrics?.row ?? 28) : e.deltaY;
-        wheelRows += px / (metrics?.row ?? 28);
+        const px = e.deltaMode === 1 ? e.deltaY * rowPx() : e.deltaMode === 2 ? e.deltaY * visibleRows * rowPx() : e.deltaY;
+        wheelRows += px / rowPx();
         const by = Math.trunc(wheelRows);
         if (by === 0) { e.preventDefault(); return; }
         wheelRows -= by;
@@ -425,9 +429,9 @@ export function createAlignmentView(container) {
             width = w;
             metrics = null;
             if (!sel) return;
-            render();
             // The columns that fit have changed: keep the step's bytes on screen.
-            if (step !== null) { follow(); render(); }
+            if (step !== null) { layout(); follow(); }
+            render();
         }).observe(root);
     }
 
@@ -438,7 +442,6 @@ export function createAlignmentView(container) {
         update(bytes, { ended: end = false } = {}) {
             latest = bytes;
             ended = end;
-            root.dataset.busy = 'yes';
             work();
         },
         // The program was started again: a new session.

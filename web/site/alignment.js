@@ -110,6 +110,7 @@ class Query {
         this.total = 0; // comparisons the rows add up to
         this.problems = []; // plain sentences; empty when all agrees
         this.complete = false;
+        this.broken = false; // its output could not be read to the end
         this.cols = new Columns();
     }
     get rowCount() {
@@ -183,7 +184,6 @@ export class TranscriptParser {
         this.current = null; // the query being read
         this.scanFrom = 0; // where to go on looking for the end of a long line
         this.running = 0;
-        this.ended = false;
     }
 
     // The query still being read when it has begun searching (its trace or
@@ -197,16 +197,15 @@ export class TranscriptParser {
 
     // Reads as far as the bytes go, or until `deadline` (a performance.now()
     // time) passes. Returns true when everything given has been read.
-    feed(bytes, { ended = false, deadline = Infinity, now = () => performance.now() } = {}) {
+    feed(bytes, { deadline = Infinity } = {}) {
         if (bytes.length < this.bytes.length) throw new Error('the transcript may only grow');
         this.bytes = bytes;
-        this.ended = ended;
         let steps = 0;
         for (;;) {
             const before = this.pos;
             const progressed = this.step();
             if (!progressed) return true;
-            if (this.pos !== before && ++steps % 256 === 0 && now() > deadline) return false;
+            if (this.pos !== before && ++steps % 256 === 0 && performance.now() > deadline) return false;
         }
     }
 
@@ -318,14 +317,8 @@ export class TranscriptParser {
     }
 
     finish() {
-        const q = this.current;
-        q.complete = true;
-        q.cols.trim();
-        check(q);
-        this.queries.push(q);
-        this.current = null;
-        this.state = 'between';
-        return true;
+        check(this.current);
+        return this.close();
     }
 
     // Output that is not what the program writes: keep what was read, say
@@ -333,15 +326,22 @@ export class TranscriptParser {
     broken(problem) {
         const q = this.current;
         q.problems.push(problem);
-        q.complete = true;
-        q.cols.trim();
         q.pattern ??= new Uint8Array(0);
         q.text ??= new Uint8Array(0);
         q.broken = true;
+        this.scanFrom = 0;
+        return this.close();
+    }
+
+    // The current query is read: it joins the queries, and the next one is
+    // looked for.
+    close() {
+        const q = this.current;
+        q.complete = true;
+        q.cols.trim();
         this.queries.push(q);
         this.current = null;
         this.state = 'between';
-        this.scanFrom = 0;
         return true;
     }
 }
@@ -349,19 +349,23 @@ export class TranscriptParser {
 // The whole of a finished transcript at once.
 export function parseTranscript(bytes) {
     const parser = new TranscriptParser();
-    parser.feed(bytes, { ended: true });
+    parser.feed(bytes);
     return { queries: parser.queries, pending: parser.pending };
+}
+
+export function isPlainByte(byte) {
+    return byte > 0x20 && byte < 0x7f;
+}
+
+// A byte as two hex digits: 0x1a as 1A.
+export function hex(byte) {
+    return byte.toString(16).toUpperCase().padStart(2, '0');
 }
 
 // How one byte is drawn in its cell: printable ASCII as itself, any other
 // byte as two hex digits, so that every cell has room for the same width.
 export function cellText(byte) {
-    if (byte > 0x20 && byte < 0x7f) return String.fromCharCode(byte);
-    return byte.toString(16).toUpperCase().padStart(2, '0');
-}
-
-export function isPlainByte(byte) {
-    return byte > 0x20 && byte < 0x7f;
+    return isPlainByte(byte) ? String.fromCharCode(byte) : hex(byte);
 }
 
 // A word for labels and sentences: printable ASCII as itself, other bytes
@@ -371,7 +375,7 @@ export function wordText(bytes, max = 40) {
     const end = Math.min(bytes.length, max);
     for (let k = 0; k < end; k++) {
         const b = bytes[k];
-        s += isPlainByte(b) && b !== 0x5c ? String.fromCharCode(b) : `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`;
+        s += isPlainByte(b) && b !== 0x5c ? String.fromCharCode(b) : `\\x${hex(b)}`;
     }
     if (bytes.length > max) s += '…';
     return s;

@@ -10,7 +10,7 @@
 const controls = /[\x00-\x08\x0b-\x1f\x7f-\x9f]/gu;
 
 // The caret form of one control character: two columns, or four for C1.
-export function caret(ch) {
+function caret(ch) {
     const code = ch.codePointAt(0);
     if (code === 0x7f) return '^?';
     if (code >= 0x80) return 'M-' + caret(String.fromCharCode(code - 0x80));

@@ -158,7 +158,6 @@ function stop(how) {
 }
 
 function start() {
-    if (worker) worker.terminate();
     newScreen();
     discipline.reset();
     view.reset();

@@ -6,19 +6,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { TranscriptParser, parseTranscript, rowsOf, cellText } from '../site/alignment.js';
+import { ASK, BANNER, PRESET_QUERY, WORKED, failed } from './transcripts.js';
 
-const BANNER = 'Sub String Search: Brute Force (Solution) \n';
-const ASK = '\nwhat pattern are you searching for? what text you would like to search? ';
-const failed = (j) => `only matched ${j} characters... try again\n`;
-const PRESET_QUERY = ASK + failed(0).repeat(5) + 'search(): performed 5 compares.\n'
-    + '** No match found: could not find pattern foo in text xyzzyfo\n';
 const PRESET_ROWS = [[0, 0, 1], [1, 0, 2], [2, 0, 3], [3, 0, 4], [4, 0, 5]];
 
 const cases = [
     {
         name: 'the worked example, then the preset query at the end of input',
-        output: BANNER + ASK + failed(0) + failed(0) + failed(1) + 'search(): performed 6 compares.\n'
-            + 'Text    = xyzzy\nFOUND        zy\n' + PRESET_QUERY,
+        output: WORKED,
         queries: [
             { pattern: 'zy', text: 'xyzzy', found: true, offset: 3, summary: 6, rows: [[0, 0, 1], [1, 0, 2], [2, 1, 4], [3, 2, 6, 'found']] },
             { pattern: 'foo', text: 'xyzzyfo', found: false, summary: 5, rows: PRESET_ROWS },
@@ -117,9 +112,9 @@ function readings(bytes) {
     const whole = parseTranscript(bytes);
     const piecewise = new TranscriptParser();
     for (let end = 0; end < bytes.length; end += 5) piecewise.feed(bytes.subarray(0, end));
-    piecewise.feed(bytes, { ended: true });
+    piecewise.feed(bytes);
     const sliced = new TranscriptParser();
-    while (!sliced.feed(bytes, { ended: true, deadline: -1 }));
+    while (!sliced.feed(bytes, { deadline: -1 }));
     return [whole, piecewise, sliced].map(summary);
 }
 
