@@ -6,22 +6,17 @@
 //
 // usage: node bench/page-figures.js [LOADS]
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchBrowser, root, serveSite, waitForState } from '../test/browser.js';
+import { launchBrowser, openSession, serveSite } from '../test/browser.js';
 
 const loads = Number(process.argv[2] || 5);
-const siteDir = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site');
-const site = await serveSite(siteDir);
+const site = await serveSite();
 const browser = await launchBrowser('chromium');
 if (!browser) throw new Error('chromium is not installed');
 const firstPrompt = [];
 for (let k = 0; k < loads; k++) {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({ width: 1280, height: 900 });
-    await page.goto(site.url);
-    await waitForState(page, 'waiting');
+    const page = await openSession(context, site.url);
     firstPrompt.push(await page.evaluate(() => window.bruteSearch.firstPromptAt));
     await context.close();
 }
@@ -30,8 +25,7 @@ await site.close();
 
 const files = {};
 for (const path of new Set(site.requests)) {
-    const file = join(siteDir, path.endsWith('/') ? path + 'index.html' : path);
-    files[path] = gzipSync(readFileSync(file), { level: 9 }).length;
+    files[path] = gzipSync(readFileSync(site.file(path)), { level: 9 }).length;
 }
 const total = Object.values(files).reduce((sum, n) => sum + n, 0);
 console.log(JSON.stringify({ files, total, firstPrompt }));

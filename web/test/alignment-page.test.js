@@ -16,16 +16,8 @@ import { mkdtemp, writeFile, symlink, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { axeViolations, eachBrowser, serveSite } from './browser.js';
-
-const BANNER = 'Sub String Search: Brute Force (Solution) \n';
-const ASK = '\nwhat pattern are you searching for? what text you would like to search? ';
-const failed = (j) => `only matched ${j} characters... try again\n`;
-const PRESET = ASK + failed(0).repeat(5) + 'search(): performed 5 compares.\n** No match found: could not find pattern foo in text xyzzyfo\n';
-
-// zy xyzzy, then the end of input.
-const WORKED = BANNER + ASK + failed(0) + failed(0) + failed(1) + 'search(): performed 6 compares.\n'
-    + 'Text    = xyzzy\nFOUND        zy\n' + PRESET;
+import { assertNoAxeViolations, eachBrowser, openPage, serveSite } from './browser.js';
+import { ASK, BANNER, PRESET_QUERY, WORKED, failed } from './transcripts.js';
 
 // The benchmarks' compare-heavy input: 3,000 'a' then 'b', over 600,000 'a'.
 // Every alignment fails at the pattern's last byte.
@@ -34,7 +26,7 @@ function compareHeavy() {
     const text = 'a'.repeat(600000);
     const alignments = text.length - pattern.length + 1;
     return BANNER + ASK + failed(3000).repeat(alignments) + `search(): performed ${alignments * 3001} compares.\n`
-        + `** No match found: could not find pattern ${pattern} in text ${text}\n` + PRESET;
+        + `** No match found: could not find pattern ${pattern} in text ${text}\n` + PRESET_QUERY;
 }
 
 // The worked example's rows, and keys pressed in turn with the step they
@@ -133,10 +125,6 @@ const shorten = (line) => line.replace(/\| (.*)$/, (_, cells) => {
     return '| ' + (c.length > 3 ? [c[0], c[1], c.at(-1)] : c).join(' ');
 });
 
-async function axeClean(page) {
-    assert.deepEqual(await axeViolations(page), []);
-}
-
 async function press(page, keys) {
     await page.focus('.av-list');
     for (const k of keys) await page.keyboard.press(k);
@@ -144,9 +132,7 @@ async function press(page, keys) {
 
 // A fresh page holding only the view.
 async function openView(browser) {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1000, height: 900 });
-    await page.goto(server.url);
+    const page = await openPage(browser, server.url, 1000);
     await page.waitForFunction(() => window.view);
     return page;
 }
@@ -158,7 +144,7 @@ eachBrowser(openView, (name, withView) => {
         let view = await shown(page);
         assert.deepEqual(view.rows.map((r) => r.line), WORKED_ROWS);
         assert.match(view.check, /add up to 6, the count in the program's summary line/);
-        await axeClean(page);
+        await assertNoAxeViolations(page);
         for (const { keys, step, current } of WORKED_KEYS) {
             await press(page, keys);
             view = await shown(page);
@@ -168,7 +154,7 @@ eachBrowser(openView, (name, withView) => {
             assert.deepEqual(view.rows.filter((r) => r.marked).map((r) => r.line), current ? [current] : []);
         }
         await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
-        await axeClean(page);
+        await assertNoAxeViolations(page);
         if (name === 'chromium' && process.env.SCREENSHOT) {
             await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
             t.diagnostic(`screenshot in ${process.env.SCREENSHOT}`);
@@ -191,6 +177,6 @@ eachBrowser(openView, (name, withView) => {
             const selected = view.rows.filter((r) => r.selected).map((r) => shorten(r.line));
             assert.deepEqual(selected, current ? [current] : []);
         }
-        await axeClean(page);
+        await assertNoAxeViolations(page);
     });
 });

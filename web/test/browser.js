@@ -3,17 +3,21 @@
 // chromium and firefox-esr) through puppeteer-core; no browser is
 // downloaded.
 //
-//   serveSite([dir]) -> {url, requests, close()}
+//   serveSite([dir]) -> {url, requests, file(path), close()}
 //       A static server on 127.0.0.1 for the built site (by default
 //       build-web/site, or BRUTE_SEARCH_SITE). requests lists the paths
-//       asked for.
+//       asked for; file(path) is the file that a path is answered from.
 //   findBrowser(name) -> path or null
 //       name is 'chromium' or 'firefox'. The path comes from CHROMIUM or
 //       FIREFOX in the environment, else from PATH.
 //   launchBrowser(name) -> puppeteer Browser, or null when the browser is
 //       not installed: the caller skips. Under CI (CI set) a missing
 //       browser throws instead, so that the check fails.
-//   openSession(browser, url) -> page
+//   openPage(browser, url, width, [{beforeLoad}]) -> page
+//       A new page (from a browser or a browser context), width by 900
+//       pixels, that has loaded url; beforeLoad(page), when given, runs
+//       before the page is loaded.
+//   openSession(browser, url, [{beforeLoad}]) -> page
 //       Opens the page and waits until the program waits for input.
 //   waitForState(page, state, [timeout]) -> the program's state in the
 //       page: 'running', 'waiting', 'ended' or 'stopped'.
@@ -32,6 +36,7 @@
 //       installed skips them (never under CI, where launching fails).
 //   axeViolations(page) -> axe's WCAG 2.1 A and AA violations on the page,
 //       each as "id: help (targets)".
+//   assertNoAxeViolations(page): fails, listing them, when there are any.
 //   browsers: the names of the browsers to test with.
 import { spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -41,6 +46,7 @@ import { delimiter, dirname, extname, join, normalize, resolve } from 'node:path
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -61,10 +67,11 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
     dir = resolve(dir);
     statSync(join(dir, 'index.html')); // fails plainly when the site is not built
     const requests = [];
+    const fileOf = (path) => normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
     const server = createServer((request, response) => {
         const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         requests.push(path);
-        const file = normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
+        const file = fileOf(path);
         let body;
         try {
             if (!file.startsWith(dir)) throw new Error('outside the site');
@@ -81,6 +88,7 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
             resolvePromise({
                 url: `http://127.0.0.1:${server.address().port}/`,
                 requests,
+                file: fileOf,
                 close: () => new Promise((done) => server.close(done)),
             });
         });
@@ -138,10 +146,16 @@ export async function waitForState(page, state, timeout = 60000) {
     return state;
 }
 
-export async function openSession(browser, url) {
+export async function openPage(browser, url, width, { beforeLoad } = {}) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 900 });
+    await page.setViewport({ width, height: 900 });
+    await beforeLoad?.(page);
     await page.goto(url);
+    return page;
+}
+
+export async function openSession(browser, url, options) {
+    const page = await openPage(browser, url, 1280, options);
     await waitForState(page, 'waiting');
     await page.focus('.xterm-helper-textarea');
     return page;
@@ -217,4 +231,8 @@ export async function axeViolations(page) {
         });
         return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
     });
+}
+
+export async function assertNoAxeViolations(page) {
+    assert.deepEqual(await axeViolations(page), []);
 }

@@ -8,7 +8,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after } from 'node:test';
 import {
-    axeViolations, control, eachBrowser, nativeOutput, openSession, paste, programOutput, root, serveSite,
+    assertNoAxeViolations, control, eachBrowser, nativeOutput, openSession, paste, programOutput, root, serveSite,
     typeKeys, waitForState,
 } from './browser.js';
 
@@ -40,19 +40,28 @@ async function assertSameAsNative(page, input) {
 const screen = (page) => page.evaluate(() => window.bruteSearch.screen());
 
 // Waits until the terminal shows text.
-const shows = (page, text) =>
-    page.waitForFunction((wanted) => window.bruteSearch.screen().includes(wanted), { timeout: 120000 }, text);
+const shows = (page, text, timeout = 120000) =>
+    page.waitForFunction((wanted) => window.bruteSearch.screen().includes(wanted), { timeout }, text);
 
-eachBrowser((browser) => openSession(browser, site.url), (name, session) => {
+// What each page asked for from other hosts, from the start of its load. A
+// data: URL (the page's empty icon) holds its bytes and asks no host.
+const foreignRequests = new WeakMap();
+const watchRequests = (page) => {
+    const foreign = [];
+    foreignRequests.set(page, foreign);
+    page.on('request', (request) => {
+        const url = request.url();
+        if (!url.startsWith(site.url) && !url.startsWith('data:')) foreign.push(url);
+    });
+};
+
+eachBrowser((browser) => openSession(browser, site.url, { beforeLoad: watchRequests }), (name, session) => {
     session('the worked example, typed, and the page loads nothing from elsewhere', async (page) => {
-        const foreign = [];
-        page.on('request', (request) => {
-            if (!request.url().startsWith(site.url)) foreign.push(request.url());
-        });
+        const foreign = foreignRequests.get(page);
         await typeKeys(page, ['zy', 'Enter']);
         await waitForState(page, 'waiting');
         await typeKeys(page, ['xyzzy', 'Enter']);
-        await page.waitForFunction(() => window.bruteSearch.screen().includes('FOUND        zy'));
+        await shows(page, 'FOUND        zy', 30000);
         await waitForState(page, 'waiting');
         const shown = await screen(page);
         assert.match(shown, /^what pattern are you searching for\? zy$/m);
@@ -66,7 +75,7 @@ eachBrowser((browser) => openSession(browser, site.url), (name, session) => {
 
     session('two words on one line', async (page) => {
         await typeKeys(page, ['abc abcd', 'Enter']);
-        await page.waitForFunction(() => window.bruteSearch.screen().includes('FOUND     abc'));
+        await shows(page, 'FOUND     abc', 30000);
         await endInput(page);
         await assertSameAsNative(page, 'abc abcd\n');
     });
@@ -87,7 +96,7 @@ eachBrowser((browser) => openSession(browser, site.url), (name, session) => {
     session('a paste with CR LF line ends, 8-bit bytes, NUL and escape sequences', async (page) => {
         const pasted = 'zy\r\nxyzzy\r\ncaf\u00e9 \u00e9\r\n\x1b[31mred \x00\x1b[31mred\x00\r\n';
         await paste(page, pasted);
-        await page.waitForFunction(() => window.bruteSearch.screen().includes('^@^[[31mred^@'));
+        await shows(page, '^@^[[31mred^@', 30000);
         await waitForState(page, 'waiting');
         // The learner's escape sequence is shown, not obeyed.
         assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
@@ -147,14 +156,12 @@ eachBrowser((browser) => openSession(browser, site.url), (name, session) => {
         assert.ok(await page.evaluate(() => window.framesWhileRunning > 10), 'the page drew no frames while the program ran');
         await control(page, 'd'); // sends the x
         await endInput(page);
-        const got = await programOutput(page);
-        assert.ok(got.equals(nativeOutput(compareHeavy + 'x')));
+        await assertSameAsNative(page, compareHeavy + 'x');
     });
 
     session('axe finds no WCAG 2.1 A or AA violation', async (page) => {
         await typeKeys(page, ['zy xyzzy', 'Enter']);
         await endInput(page);
-        const violations = await axeViolations(page);
-        assert.deepEqual(violations, []);
+        await assertNoAxeViolations(page);
     });
 });
