@@ -25,8 +25,10 @@ removeWork() {
 }
 
 # Makes the Wine prefix that WINEPREFIX names, and waits until its server has
-# finished with it, so that no test starts in a prefix still being made.
+# finished with it, so that no test starts in a prefix still being made. Wine
+# runs with its address space laid out as in the tests (setarch -R, see
+# cmake/mingw-w64-x86_64.cmake).
 makeWinePrefix() {
-    wineboot --init >/dev/null 2>&1
+    setarch -R wineboot --init >/dev/null 2>&1
     wineserver -w
 }
