@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Settings for the target that ships, the program: brute_search_shipping()
-# at the end gives them to it. The benchmarks' C baseline takes its loop
-# alignment, so that the figures compare the two loops where they would
-# otherwise compare where each happened to land; the hardening it does not
-# take, as its cost is the program's to show. Tests, the fuzz target and the
-# benchmarks of the core are built without them.
+# at the end gives them to it. The benchmarks' C baseline links its loop
+# alignment, brute_search_loop_alignment, so that the figures compare the two
+# loops where they would otherwise compare where each happened to land; the
+# hardening it does not take, as its cost is the program's to show. Tests,
+# the fuzz target and the benchmarks of the core are built without them.
 
 include(CheckCXXCompilerFlag)
 # Whether the compiler takes GCC's options, as g++ and clang++ (not clang-cl)
@@ -35,13 +35,16 @@ endif()
 # wherever it lands. GCC aligns loops only by its own estimate of their trip
 # count, and ignores -falign-loops for this one, so it aligns every branch
 # target; clang drops its loop alignment in link-time optimisation, so its
-# functions are aligned to 64 bytes as well.
-set(BRUTE_SEARCH_LOOP_ALIGNMENT "")
+# functions are aligned to 64 bytes as well. The options are those of the
+# C++ compiler; a C target compiled by the same kind of compiler can take
+# them too.
+add_library(brute_search_loop_alignment INTERFACE)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(BRUTE_SEARCH_LOOP_ALIGNMENT -falign-labels=32)
+    target_compile_options(brute_search_loop_alignment INTERFACE -falign-labels=32)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
     check_cxx_compiler_flag(-falign-loops=32 BRUTE_SEARCH_HAS_ALIGN_LOOPS)
-    set(BRUTE_SEARCH_LOOP_ALIGNMENT -falign-functions=64 $<$<BOOL:${BRUTE_SEARCH_HAS_ALIGN_LOOPS}>:-falign-loops=32>)
+    target_compile_options(brute_search_loop_alignment INTERFACE
+        -falign-functions=64 $<$<BOOL:${BRUTE_SEARCH_HAS_ALIGN_LOOPS}>:-falign-loops=32>)
 endif()
 
 # Hardening, as Debian builds its packages, for ELF programs built by g++ or
@@ -94,7 +97,8 @@ set(brute_search_optimised "$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CO
 
 # Gives TARGET the settings above.
 function(brute_search_shipping target)
-    target_compile_options(${target} PRIVATE ${BRUTE_SEARCH_LOOP_ALIGNMENT} ${brute_search_prefix_map})
+    target_link_libraries(${target} PRIVATE brute_search_loop_alignment)
+    target_compile_options(${target} PRIVATE ${brute_search_prefix_map})
     if(brute_search_ipo)
         set_target_properties(${target} PROPERTIES
             INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
