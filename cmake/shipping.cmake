@@ -57,7 +57,7 @@ endif()
 # Each flag is checked, so that an older compiler or linker builds without it.
 set(brute_search_hardening_compile "")
 set(brute_search_hardening_link "")
-if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT EMSCRIPTEN AND brute_search_gnu_options)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND brute_search_gnu_options)
     include(CheckLinkerFlag)
     include(CheckPIESupported)
     check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
