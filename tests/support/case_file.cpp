@@ -7,7 +7,12 @@
 #include <map>
 #include <sstream>
 
+#include "program_text.h"
+
 namespace {
+
+// The output line that stands for the query on the presets.
+const std::string presetLine = "then: the query on the presets";
 
 bool startsWith(const std::string &s, const std::string &prefix)
 {
@@ -114,7 +119,7 @@ CaseFile readCases(std::istream &in, const std::string &fileName)
     ProgramCase current;
     bool faulty = false;
     std::map<std::string, int> seen; // name -> line of the case that has it
-    const auto fail = [&](int number, const std::string &what, const std::string &line) {
+    const auto reportFault = [&](int number, const std::string &what, const std::string &line) {
         file.errors.push_back(fileName + ":" + std::to_string(number) + ": " + what + " in: " + line);
         faulty = true;
     };
@@ -123,7 +128,7 @@ CaseFile readCases(std::istream &in, const std::string &fileName)
         bool newline = true;
         std::string bytes;
         if (const std::string error = decode(line, pos, bytes, false, newline); !error.empty()) {
-            fail(number, error, line);
+            reportFault(number, error, line);
             return;
         }
         to += bytes;
@@ -142,6 +147,14 @@ CaseFile readCases(std::istream &in, const std::string &fileName)
             else
                 append(number, line, current.input);
         } else if (block == output) {
+            if (line == presetLine) {
+                current.output += presetQuery;
+                continue;
+            }
+            if (startsWith(line, "then: ")) {
+                reportFault(number, "the one then: line is \"" + presetLine + "\"", line);
+                continue;
+            }
             if (!startsWith(line, "status: ")) {
                 append(number, line, current.output);
                 continue;
@@ -149,7 +162,7 @@ CaseFile readCases(std::istream &in, const std::string &fileName)
             const std::string value = line.substr(8);
             if (value.empty() || value.size() > 3 || !std::all_of(value.begin(), value.end(), isDigit) ||
                 std::stoi(value) > 255)
-                fail(number, "the status must be a number from 0 to 255", line);
+                reportFault(number, "the status must be a number from 0 to 255", line);
             else
                 current.status = std::stoi(value);
             if (!faulty)
@@ -166,20 +179,20 @@ CaseFile readCases(std::istream &in, const std::string &fileName)
             faulty = false;
             block = header;
             if (current.name.empty()) {
-                fail(number, "a case needs a name of letters or digits", line);
+                reportFault(number, "a case needs a name of letters or digits", line);
             } else if (const auto [taken, isNew] = seen.emplace(current.name, number); !isNew) {
-                fail(number,
+                reportFault(number,
                     "the name " + current.name + " is taken by the case at line " +
                         std::to_string(taken->second),
                     line);
             }
         } else if (!blank && block != skipping) {
-            fail(number, block == header ? "expected args: or stdin:" : "expected case:", line);
+            reportFault(number, block == header ? "expected args: or stdin:" : "expected case:", line);
             block = skipping;
         }
     }
     if (block != outside && block != skipping)
-        fail(current.line, "the case has no status line", "case: " + current.name);
+        reportFault(current.line, "the case has no status line", "case: " + current.name);
     return file;
 }
 

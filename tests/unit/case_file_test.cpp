@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The cases file reader: escapes, and every fault reported with its place.
+// The cases file reader: escapes, the line that stands for the query on the
+// presets, and every fault reported with its place.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,27 @@ TEST(CaseFile, ReadsACaseWithItsEscapes)
     EXPECT_EQ(c.status, 3);
 }
 
+// In the output, and only there, one line stands for the query that the
+// program makes on its presets once the input has run out.
+TEST(CaseFile, ThenLineStandsForTheQueryOnThePresets)
+{
+    const CaseFile file = read("case: c\nstdin:\nthen: the query on the presets\n"
+                               "stdout:\nend\nthen: the query on the presets\nstatus: 0\n");
+    ASSERT_EQ(file.errors, std::vector<std::string>{});
+    ASSERT_EQ(file.cases.size(), 1U);
+    EXPECT_EQ(file.cases[0].input, "then: the query on the presets\n");
+    EXPECT_EQ(file.cases[0].output, "end\n"
+                                    "\n"
+                                    "what pattern are you searching for? what text you would like to search? "
+                                    "only matched 0 characters... try again\n"
+                                    "only matched 0 characters... try again\n"
+                                    "only matched 0 characters... try again\n"
+                                    "only matched 0 characters... try again\n"
+                                    "only matched 0 characters... try again\n"
+                                    "search(): performed 5 compares.\n"
+                                    "** No match found: could not find pattern foo in text xyzzyfo\n");
+}
+
 struct FaultCase {
     const char *name;
     std::string text;
@@ -68,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CaseFileFault, testing::Values(
     FaultCase{"RepeatNoCount",     oneCase("\\*{a}", "b"), "cases.txt:3: \\* needs a count of one to nine digits in: \\*{a}"},
     FaultCase{"RepeatNoBrace",     oneCase("\\*3a", "b"),  "cases.txt:3: \\*N needs its bytes in braces: \\*N{...} in: \\*3a"},
     FaultCase{"RepeatNotClosed",   oneCase("\\*3{a", "b"), "cases.txt:3: \\*N{ is not closed by } in: \\*3{a"},
+    FaultCase{"UnknownThen",       "case: c\nstdin:\nstdout:\nthen: more\nstatus: 0\n",
+                                   "cases.txt:4: the one then: line is \"then: the query on the presets\" in: then: more"},
     FaultCase{"BadStatus",         "case: c\nstdin:\nstdout:\nstatus: x\n",
                                    "cases.txt:4: the status must be a number from 0 to 255 in: status: x"},
     FaultCase{"NoStatus",          "case: c\nstdin:\nstdout:\nx\n",
