@@ -19,28 +19,31 @@
 
 #include "search.h"
 
-// Windows streams would write "\n" as "\r\n" and end input at a Ctrl-Z byte.
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-static void useBinaryStreams()
-{
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-}
-#else
-static void useBinaryStreams() {}
 #endif
 
 namespace {
 
 constexpr int ioFailed = 1;
 constexpr int outOfMemory = 2;
+// Not an exit status: what a query returns when the input goes on.
+constexpr int nextQuery = -1;
+
+// Windows streams would write "\n" as "\r\n" and end input at a Ctrl-Z byte.
+void useBinaryStreams()
+{
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
 
 // Writes one line to standard error, unbuffered: what failed and, when the
 // system gave one, its reason. Returns status, the program's exit status.
-int fail(int status, const char *what, int error = 0)
+int reportFailure(int status, const char *what, int error = 0)
 {
     if (error != 0)
         std::fprintf(stderr, "brute-search: %s: %s\n", what, std::strerror(error));
@@ -57,8 +60,8 @@ int outputFailed()
 {
     const int error = errno;
     if (error == ENOMEM)
-        return fail(outOfMemory, "out of memory while writing output");
-    return fail(ioFailed, "cannot write standard output", error);
+        return reportFailure(outOfMemory, "out of memory while writing output");
+    return reportFailure(ioFailed, "cannot write standard output", error);
 }
 
 // Writes a prompt, and sends it out when a read is to follow that may wait:
@@ -73,11 +76,13 @@ bool prompt(const char *text)
     return static_cast<bool>(std::cout);
 }
 
+// What a read gave: a word; none, as the input has run out; or a failure of
+// the read, or of memory in the middle of a word.
+enum class Read { word, noWord, failed, memoryRanOut };
+
 // Reads the next word into word, which keeps its preset when none is found.
-// Returns false when reading failed, with error set to the system's reason
-// (0 when it gave none); the query then goes on as if no word had been found.
-// Memory that runs out in the middle of a word throws std::bad_alloc.
-bool readWord(std::string &word, int &error)
+// After a failed read, error holds the system's reason (0 when it gave none).
+Read readWord(std::string &word, int &error)
 {
     errno = 0;
     try {
@@ -85,14 +90,16 @@ bool readWord(std::string &word, int &error)
     } catch (const std::ios_base::failure &e) {
         // libstdc++ reads the descriptor itself and throws the system's error.
         error = e.code().category() == std::iostream_category() ? errno : e.code().value();
-        return false;
+        return Read::failed;
+    } catch (const std::bad_alloc &) {
+        return Read::memoryRanOut;
     }
     // libc++ and the Microsoft library read through stdio, which keeps it.
     if (std::ferror(stdin) != 0) {
         error = errno;
-        return false;
+        return Read::failed;
     }
-    return true;
+    return std::cin.fail() ? Read::noWord : Read::word;
 }
 
 // Writes count blanks, a block at a time; the found line uses them to set the
@@ -105,55 +112,67 @@ void writeSpaces(std::ostream &out, std::int64_t count)
         out.write(blanks, static_cast<std::streamsize>(std::min(count, width)));
 }
 
+// Searches txt for pat, which writes the trace, and writes where pat stands.
+// Returns nextQuery, or the exit status of a failure.
+int searchAndReport(const std::string &pat, const std::string &txt)
+{
+    std::int64_t offset = 0;
+    try {
+        // The search takes copies of its own, made by the call, so that
+        // memory running out for them is told apart from a read's.
+        offset = search(pat, txt);
+    } catch (const std::bad_alloc &) {
+        return reportFailure(outOfMemory, "out of memory while copying the words for the search");
+    }
+    if (offset == static_cast<std::int64_t>(txt.size())) {
+        std::cout << "** No match found: could not find pattern " << pat << " in text " << txt << std::endl;
+    } else {
+        std::cout << "Text    = " << txt << std::endl;
+        std::cout << "FOUND     ";
+        writeSpaces(std::cout, offset);
+        std::cout << pat << std::endl;
+    }
+    return std::cout ? nextQuery : outputFailed();
+}
+
+// One query: both prompts, both reads and the search. Returns nextQuery while
+// the input goes on, and otherwise the exit status.
+int runQuery()
+{
+    if (!prompt("\nwhat pattern are you searching for? "))
+        return outputFailed();
+    // A read that finds no word leaves these presets in place.
+    std::string pat = "foo";
+    int readError = 0;
+    const Read patternRead = readWord(pat, readError);
+    if (patternRead == Read::memoryRanOut)
+        return reportFailure(outOfMemory, "out of memory while reading a word");
+    if (!prompt("what text you would like to search? "))
+        return outputFailed();
+    std::string txt = "xyzzyfo";
+    // Once a read has found no word every later one would too, and after a
+    // failed one nothing more is read: the query goes on with the presets.
+    const Read textRead = patternRead == Read::word ? readWord(txt, readError) : patternRead;
+    if (textRead == Read::memoryRanOut)
+        return reportFailure(outOfMemory, "out of memory while reading a word");
+
+    if (const int status = searchAndReport(pat, txt); status != nextQuery)
+        return status;
+    // A failed read ends the program once its query has been made.
+    if (textRead == Read::failed)
+        return reportFailure(ioFailed, "cannot read standard input", readError);
+    return textRead == Read::word ? nextQuery : 0;
+}
+
 // The banner and the queries, up to the end of input or the first failure.
 // Returns the exit status.
 int runQueries()
 {
-    bool readFailed = false;
-    int readError = 0;
-    // What memory is wanted for, should it run out: reading the words, or
-    // the copies. Writing throws nothing (see outputFailed).
-    const char *wanted = "out of memory while reading a word";
-    try {
-        std::cout << "Sub String Search: Brute Force (Solution) \n";
-        for (;;) {
-            wanted = "out of memory while reading a word";
-            if (!prompt("\nwhat pattern are you searching for? "))
-                return outputFailed();
-            // A read that finds no word leaves these presets in place; after a
-            // failed read the query goes on with them, reading no more.
-            std::string pat = "foo";
-            readFailed = readFailed || !readWord(pat, readError);
-            if (!prompt("what text you would like to search? "))
-                return outputFailed();
-            std::string txt = "xyzzyfo";
-            readFailed = readFailed || !readWord(txt, readError);
-
-            // The search takes copies of its own, made by the call, so that
-            // memory running out for them is told apart from a read's.
-            wanted = "out of memory while copying the words for the search";
-            const std::int64_t offset = search(pat, txt);
-            if (offset == static_cast<std::int64_t>(txt.size())) {
-                std::cout << "** No match found: could not find pattern " << pat << " in text " << txt
-                          << std::endl;
-            } else {
-                std::cout << "Text    = " << txt << std::endl;
-                std::cout << "FOUND     ";
-                writeSpaces(std::cout, offset);
-                std::cout << pat << std::endl;
-            }
-            if (!std::cout)
-                return outputFailed();
-
-            // Once a read has found no word every later one would too: the
-            // query just made was the last.
-            if (std::cin.fail() || readFailed)
-                break;
-        }
-    } catch (const std::bad_alloc &) {
-        return fail(outOfMemory, wanted);
-    }
-    return readFailed ? fail(ioFailed, "cannot read standard input", readError) : 0;
+    std::cout << "Sub String Search: Brute Force (Solution) \n";
+    int status = nextQuery;
+    while (status == nextQuery)
+        status = runQuery();
+    return status;
 }
 
 } // namespace
@@ -161,10 +180,13 @@ int runQueries()
 int main()
 {
     useBinaryStreams();
-    // Only the C++ streams are used, so they need not stay in step with C
-    // stdio and may buffer for themselves. std::cin is not tied to std::cout:
-    // prompt() makes the flush that the tie would, and checks it, before
-    // each read.
+    // Standard input is read through std::cin alone and standard output
+    // written through std::cout alone, so the C++ streams need not stay in
+    // step with C stdio and may buffer for themselves. C stdio only writes
+    // the failure lines to standard error and, through ferror(stdin), tells
+    // of a read that failed in a library whose std::cin reads through it.
+    // std::cin is not tied to std::cout: prompt() makes the flush that the
+    // tie would, and checks it, before each read.
     std::ios::sync_with_stdio(false);
     std::cin.tie(nullptr);
     // A read that runs out of memory in the middle of a word throws
