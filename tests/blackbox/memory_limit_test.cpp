@@ -3,8 +3,9 @@
 // is read, or while the search's copies of the words are made, ends the
 // program with status 2 and one line on standard error, and a word that was
 // not read whole is neither searched nor shown. The limits are POSIX's, and
-// a program that reserves its memory when it starts never runs out under
-// them: these tests carry the labels posix and memory-limit.
+// under them a program that reserves its memory when it starts (as node
+// does) either does not start or never runs out: these tests carry the
+// labels posix and memory-limit.
 #include <unistd.h>
 
 #include <cstdint>
