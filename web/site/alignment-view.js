@@ -79,11 +79,28 @@ export function createAlignmentView(container) {
 
     const $ = (sel) => root.querySelector(sel);
     const ui = {
-        select: $('.av-query'), status: $('.av-status'), progress: $('.av-progress'), check: $('.av-check'),
-        steps: $('.av-steps'), goto: $('.av-goto-range'), detail: $('.av-detail'), grid: $('.av-grid'),
-        textSays: $('.av-text-says'), header: $('.av-header'), patRow: $('.av-patrow'), patCells: $('.av-pat-cells'), ruler: $('.av-ruler'), textCells: $('.av-text-cells'), list: $('.av-list'),
-        window: $('.av-window'), pan: $('.av-pan'), panRange: $('.av-pan-range'), legend: $('.av-legend'),
-        keys: $('.av-keys'), probeRow: $('.av-probe .av-row'), probeCell: $('.av-probe .av-cell'),
+        select: $('.av-query'),
+        status: $('.av-status'),
+        progress: $('.av-progress'),
+        check: $('.av-check'),
+        steps: $('.av-steps'),
+        goto: $('.av-goto-range'),
+        detail: $('.av-detail'),
+        grid: $('.av-grid'),
+        textSays: $('.av-text-says'),
+        header: $('.av-header'),
+        patRow: $('.av-patrow'),
+        patCells: $('.av-pat-cells'),
+        ruler: $('.av-ruler'),
+        textCells: $('.av-text-cells'),
+        list: $('.av-list'),
+        window: $('.av-window'),
+        pan: $('.av-pan'),
+        panRange: $('.av-pan-range'),
+        legend: $('.av-legend'),
+        keys: $('.av-keys'),
+        probeRow: $('.av-probe .av-row'),
+        probeCell: $('.av-probe .av-cell'),
         allButton: $('[data-go="all"]'),
     };
 
@@ -120,7 +137,11 @@ export function createAlignmentView(container) {
         if (parser.queries.length !== shownQueries && !drawing) {
             // Drawn in a task of its own, not on top of a slice of reading.
             drawing = true;
-            setTimeout(() => { drawing = false; newQueries(); busy(); });
+            setTimeout(() => {
+                drawing = false;
+                newQueries();
+                busy();
+            });
         }
         busy();
         showProgress();
@@ -184,14 +205,29 @@ export function createAlignmentView(container) {
         const last = q.rowCount - 1;
         const here = step;
         switch (target) {
-            case 'first': step = 0; break;
-            case 'last': step = last; break;
-            case 'next': step = here === null ? top : Math.min(last, here + 1); break;
-            case 'prev': step = here === null ? Math.min(last, top + visibleRows - 1) : Math.max(0, here - 1); break;
-            case 'pagedown': step = Math.min(last, (here ?? top) + visibleRows); break;
-            case 'pageup': step = Math.max(0, (here ?? top) - visibleRows); break;
-            case 'all': step = null; break;
-            default: step = Math.max(0, Math.min(last, target));
+            case 'first':
+                step = 0;
+                break;
+            case 'last':
+                step = last;
+                break;
+            case 'next':
+                step = here === null ? top : Math.min(last, here + 1);
+                break;
+            case 'prev':
+                step = here === null ? Math.min(last, top + visibleRows - 1) : Math.max(0, here - 1);
+                break;
+            case 'pagedown':
+                step = Math.min(last, (here ?? top) + visibleRows);
+                break;
+            case 'pageup':
+                step = Math.max(0, (here ?? top) - visibleRows);
+                break;
+            case 'all':
+                step = null;
+                break;
+            default:
+                step = Math.max(0, Math.min(last, target));
         }
         if (step !== null) follow();
         render();
@@ -213,7 +249,8 @@ export function createAlignmentView(container) {
             left = start < left ? start : end - visibleCols;
         } else {
             const focus = r.found ? start : start + r.matched;
-            if (focus < left || focus >= left + visibleCols) left = r.found ? start : focus - visibleCols + Math.min(4, visibleCols);
+            if (focus < left || focus >= left + visibleCols)
+                left = r.found ? start : focus - visibleCols + Math.min(4, visibleCols);
         }
         clampLeft();
     }
@@ -241,7 +278,8 @@ export function createAlignmentView(container) {
         root.dataset.selected = q ? String(q.index) : '';
         root.dataset.step = step === null ? 'all' : String(step);
         if (!q) {
-            ui.status.textContent = 'No query yet: the alignments of each search are drawn here once the program reports it.';
+            ui.status.textContent =
+                'No query yet: the alignments of each search are drawn here once the program reports it.';
             for (const part of [ui.check, ui.steps, ui.grid, ui.legend, ui.keys]) part.hidden = true;
             ui.detail.textContent = '';
             return;
@@ -249,8 +287,10 @@ export function createAlignmentView(container) {
         const m = q.pattern.length;
         const n = q.text.length;
         const rows = q.rowCount;
-        ui.status.textContent = `Pattern ${wordText(q.pattern)} (${plural(m, 'byte')}) in text ${wordText(q.text)} (${plural(n, 'byte')}): `
-            + (q.found ? `found at ${fmt(q.offset)}` : 'no match') + `, ${plural(rows, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}.`;
+        ui.status.textContent =
+            `Pattern ${wordText(q.pattern)} (${plural(m, 'byte')}) in text ${wordText(q.text)} (${plural(n, 'byte')}): ` +
+            (q.found ? `found at ${fmt(q.offset)}` : 'no match') +
+            `, ${plural(rows, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}.`;
 
         ui.check.hidden = false;
         ui.check.classList.toggle('av-problem', !q.consistent);
@@ -279,15 +319,24 @@ export function createAlignmentView(container) {
         ui.panRange.max = String(Math.max(0, n - visibleCols));
         ui.panRange.value = String(left);
         ui.panRange.setAttribute('aria-valuetext', `bytes ${fmt(from)} to ${fmt(Math.max(from, to - 1))} of ${fmt(n)}`);
-        const rowsPart = rows === 0
-            ? (m > n ? 'The pattern is longer than the text, so no alignment was tried and no comparison made.' : 'No alignment to draw.')
-            : rows > visibleRows ? `Alignments ${fmt(top)} to ${fmt(top + visibleRows - 1)} of ${fmt(rows)} on screen` : `All ${fmt(rows)} alignments on screen`;
-        const bytesPart = rows === 0 ? '' : n > visibleCols ? `; bytes ${fmt(from)} to ${fmt(to - 1)} of ${fmt(n)}.` : '.';
+        const rowsPart =
+            rows === 0
+                ? m > n
+                    ? 'The pattern is longer than the text, so no alignment was tried and no comparison made.'
+                    : 'No alignment to draw.'
+                : rows > visibleRows
+                  ? `Alignments ${fmt(top)} to ${fmt(top + visibleRows - 1)} of ${fmt(rows)} on screen`
+                  : `All ${fmt(rows)} alignments on screen`;
+        const bytesPart =
+            rows === 0 ? '' : n > visibleCols ? `; bytes ${fmt(from)} to ${fmt(to - 1)} of ${fmt(n)}.` : '.';
         ui.window.textContent = rowsPart + bytesPart;
 
         ui.goto.max = String(Math.max(0, rows - 1));
         ui.goto.value = String(step ?? top);
-        ui.goto.setAttribute('aria-valuetext', `position ${fmt(step ?? top)}, alignment ${fmt((step ?? top) + 1)} of ${fmt(rows)}`);
+        ui.goto.setAttribute(
+            'aria-valuetext',
+            `position ${fmt(step ?? top)}, alignment ${fmt((step ?? top) + 1)} of ${fmt(rows)}`,
+        );
         ui.allButton.setAttribute('aria-pressed', String(step === null));
         ui.detail.textContent = describeStep(q);
     }
@@ -297,7 +346,7 @@ export function createAlignmentView(container) {
         if (!metrics) measure();
         const cellPx = metrics ? metrics.cell : 20;
         visibleCols = Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
-        visibleRows = Math.max(1, Math.min(sel.rowCount, MAX_ROWS, Math.floor(window.innerHeight * 0.5 / rowPx())));
+        visibleRows = Math.max(1, Math.min(sel.rowCount, MAX_ROWS, Math.floor((window.innerHeight * 0.5) / rowPx())));
         ui.list.style.height = `${visibleRows * rowPx()}px`;
         clampLeft();
         clampTop();
@@ -311,7 +360,8 @@ export function createAlignmentView(container) {
         let ruler = '';
         let cells = '';
         for (let c = from; c < to; c++) {
-            ruler += c % RULER_EVERY === 0 ? `<span class="av-cell av-tick">${c}</span>` : '<span class="av-cell"></span>';
+            ruler +=
+                c % RULER_EVERY === 0 ? `<span class="av-cell av-tick">${c}</span>` : '<span class="av-cell"></span>';
             let mark = '';
             if (r) {
                 const k = c - r.position;
@@ -325,7 +375,8 @@ export function createAlignmentView(container) {
         // No alignment fits: the pattern is shown whole beneath the text.
         if (q.rowCount === 0) {
             let pat = '';
-            for (let c = from; c < Math.min(q.pattern.length, from + visibleCols); c++) pat += cellHtml(q.pattern[c], 'av-plain');
+            for (let c = from; c < Math.min(q.pattern.length, from + visibleCols); c++)
+                pat += cellHtml(q.pattern[c], 'av-plain');
             ui.patCells.innerHTML = pat;
         }
     }
@@ -345,15 +396,19 @@ export function createAlignmentView(container) {
             let cells = '';
             for (let c = from; c < to; c++) {
                 const k = c - r.position;
-                if (k < 0 || k >= p.length) { cells += '<span class="av-cell"></span>'; continue; }
+                if (k < 0 || k >= p.length) {
+                    cells += '<span class="av-cell"></span>';
+                    continue;
+                }
                 const mark = k < r.matched ? 'av-eq' : k === r.matched && !r.found ? 'av-ne' : 'av-plain';
                 cells += cellHtml(p[k], mark);
             }
-            html += `<div class="av-row${current ? ' av-current' : ''}${r.found ? ' av-found' : ''}" role="option" id="${uid}-r${i}"`
-                + ` data-row="${i}" aria-selected="${current}" aria-setsize="${rows}" aria-posinset="${i + 1}">`
-                + `<span class="av-sr">${esc(rowSentence(q, r))}</span><span class="av-num av-pos" aria-hidden="true">${current ? '▶ ' : ''}${fmt(i)}</span>`
-                + `<span class="av-num av-matched" aria-hidden="true">${fmt(r.matched)}</span><span class="av-num av-count" aria-hidden="true">${fmt(r.compares)}</span>`
-                + `<span class="av-result" aria-hidden="true">${r.found ? 'found' : ''}</span><span class="av-cells" aria-hidden="true">${cells}</span></div>`;
+            html +=
+                `<div class="av-row${current ? ' av-current' : ''}${r.found ? ' av-found' : ''}" role="option" id="${uid}-r${i}"` +
+                ` data-row="${i}" aria-selected="${current}" aria-setsize="${rows}" aria-posinset="${i + 1}">` +
+                `<span class="av-sr">${esc(rowSentence(q, r))}</span><span class="av-num av-pos" aria-hidden="true">${current ? '▶ ' : ''}${fmt(i)}</span>` +
+                `<span class="av-num av-matched" aria-hidden="true">${fmt(r.matched)}</span><span class="av-num av-count" aria-hidden="true">${fmt(r.compares)}</span>` +
+                `<span class="av-result" aria-hidden="true">${r.found ? 'found' : ''}</span><span class="av-cells" aria-hidden="true">${cells}</span></div>`;
         }
         ui.list.innerHTML = html;
         if (step === null) ui.list.removeAttribute('aria-activedescendant');
@@ -365,8 +420,10 @@ export function createAlignmentView(container) {
         const so = `${plural(r.compares, 'comparison')} so far`;
         if (r.found) return `${at}: found, all ${plural(r.matched, 'byte')} matched; ${so}.`;
         const k = r.position + r.matched;
-        const diff = k < q.text.length && r.matched < q.pattern.length
-            ? `text ${byteWord(q.text[k])} against pattern ${byteWord(q.pattern[r.matched])}` : 'a byte';
+        const diff =
+            k < q.text.length && r.matched < q.pattern.length
+                ? `text ${byteWord(q.text[k])} against pattern ${byteWord(q.pattern[r.matched])}`
+                : 'a byte';
         return `${at}: ${fmt(r.matched)} matched, then ${diff} differed; ${so}.`;
     }
 
@@ -375,7 +432,10 @@ export function createAlignmentView(container) {
         if (rows === 0) return '';
         if (step === null) {
             const failed = q.found ? rows - 1 : rows;
-            return `All ${plural(rows, 'alignment')}: ${fmt(failed)} failed` + (q.found ? `, then the pattern matched at ${fmt(q.offset)}.` : ', and none matched.');
+            return (
+                `All ${plural(rows, 'alignment')}: ${fmt(failed)} failed` +
+                (q.found ? `, then the pattern matched at ${fmt(q.offset)}.` : ', and none matched.')
+            );
         }
         const r = q.row(step);
         const here = r.compares - (step > 0 ? q.row(step - 1).compares : 0);
@@ -393,33 +453,58 @@ export function createAlignmentView(container) {
     });
     ui.select.addEventListener('change', () => show(Number(ui.select.value)));
     ui.goto.addEventListener('input', () => goTo(Number(ui.goto.value)));
-    ui.panRange.addEventListener('input', () => { left = Number(ui.panRange.value); clampLeft(); render(); });
+    ui.panRange.addEventListener('input', () => {
+        left = Number(ui.panRange.value);
+        clampLeft();
+        render();
+    });
 
-    const KEYS = { ArrowDown: 'next', ArrowUp: 'prev', Home: 'first', End: 'last', PageDown: 'pagedown', PageUp: 'pageup', Escape: 'all' };
+    const KEYS = {
+        ArrowDown: 'next',
+        ArrowUp: 'prev',
+        Home: 'first',
+        End: 'last',
+        PageDown: 'pagedown',
+        PageUp: 'pageup',
+        Escape: 'all',
+    };
     root.addEventListener('keydown', (e) => {
         if (e.altKey || e.ctrlKey || e.metaKey || !sel) return;
         if (e.target.closest('select, input, textarea')) return;
         if (KEYS[e.key] && sel.rowCount > 0) goTo(KEYS[e.key]);
-        else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') pan((e.key === 'ArrowLeft' ? -1 : 1) * (e.shiftKey ? Math.max(1, visibleCols - 4) : 1));
+        else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight')
+            pan((e.key === 'ArrowLeft' ? -1 : 1) * (e.shiftKey ? Math.max(1, visibleCols - 4) : 1));
         else return;
         e.preventDefault();
     });
 
     let wheelRows = 0;
-    ui.list.addEventListener('wheel', (e) => {
-        if (!sel || sel.rowCount <= visibleRows) return;
-        const px = e.deltaMode === 1 ? e.deltaY * rowPx() : e.deltaMode === 2 ? e.deltaY * visibleRows * rowPx() : e.deltaY;
-        wheelRows += px / rowPx();
-        const by = Math.trunc(wheelRows);
-        if (by === 0) { e.preventDefault(); return; }
-        wheelRows -= by;
-        const before = top;
-        top += by;
-        clampTop();
-        if (top === before) return; // at an end: let the page scroll
-        e.preventDefault();
-        render();
-    }, { passive: false });
+    ui.list.addEventListener(
+        'wheel',
+        (e) => {
+            if (!sel || sel.rowCount <= visibleRows) return;
+            const px =
+                e.deltaMode === 1
+                    ? e.deltaY * rowPx()
+                    : e.deltaMode === 2
+                      ? e.deltaY * visibleRows * rowPx()
+                      : e.deltaY;
+            wheelRows += px / rowPx();
+            const by = Math.trunc(wheelRows);
+            if (by === 0) {
+                e.preventDefault();
+                return;
+            }
+            wheelRows -= by;
+            const before = top;
+            top += by;
+            clampTop();
+            if (top === before) return; // at an end: let the page scroll
+            e.preventDefault();
+            render();
+        },
+        { passive: false },
+    );
 
     if (typeof ResizeObserver === 'function') {
         let width = 0;
@@ -430,7 +515,10 @@ export function createAlignmentView(container) {
             metrics = null;
             if (!sel) return;
             // The columns that fit have changed: keep the step's bytes on screen.
-            if (step !== null) { layout(); follow(); }
+            if (step !== null) {
+                layout();
+                follow();
+            }
             render();
         }).observe(root);
     }

@@ -44,7 +44,10 @@ function indexOfBytes(bytes, lit, from, to) {
 function decimal(bytes, from, to, signed) {
     let k = from;
     let sign = 1;
-    if (signed && bytes[k] === 45 /* - */) { sign = -1; k++; }
+    if (signed && bytes[k] === 45 /* - */) {
+        sign = -1;
+        k++;
+    }
     if (k >= to || to - k > 10) return null;
     let v = 0;
     for (; k < to; k++) {
@@ -62,8 +65,10 @@ function numberLine(bytes, pos, head, tail, signed) {
     const nl = bytes.indexOf(NL, pos + head.length);
     if (nl === -1) return undefined;
     const digitsEnd = nl - tail.length;
-    const value = digitsEnd > pos + head.length && literalAt(bytes, digitsEnd, tail) === 1
-        ? decimal(bytes, pos + head.length, digitsEnd, signed) : null;
+    const value =
+        digitsEnd > pos + head.length && literalAt(bytes, digitsEnd, tail) === 1
+            ? decimal(bytes, pos + head.length, digitsEnd, signed)
+            : null;
     return value === null ? null : { value, next: nl + 1 };
 }
 
@@ -156,17 +161,25 @@ function check(q) {
     }
     if (q.found) {
         if (q.offset !== traced) {
-            q.problems.push(`The FOUND line puts the pattern at ${fmt(q.offset)}, but ${fmt(traced)} alignments failed before it.`);
+            q.problems.push(
+                `The FOUND line puts the pattern at ${fmt(q.offset)}, but ${fmt(traced)} alignments failed before it.`,
+            );
         } else if (q.offset + m > n) {
-            q.problems.push(`The FOUND line puts the pattern at ${fmt(q.offset)}, past the end of the ${fmt(n)}-byte text.`);
+            q.problems.push(
+                `The FOUND line puts the pattern at ${fmt(q.offset)}, past the end of the ${fmt(n)}-byte text.`,
+            );
         }
     } else if (traced !== Math.max(0, n - m + 1)) {
-        q.problems.push(`The pattern can be laid at ${fmt(Math.max(0, n - m + 1))} positions of the text, but the trace has ${fmt(traced)} failed alignments.`);
+        q.problems.push(
+            `The pattern can be laid at ${fmt(Math.max(0, n - m + 1))} positions of the text, but the trace has ${fmt(traced)} failed alignments.`,
+        );
     }
     for (let i = 0; i < traced; i++) {
         const j = q.cols.matched[i];
         if (j >= m || i + j >= n) {
-            q.problems.push(`Alignment ${fmt(i)} says ${fmt(j)} characters matched before a mismatch, more than fit at that position.`);
+            q.problems.push(
+                `Alignment ${fmt(i)} says ${fmt(j)} characters matched before a mismatch, more than fit at that position.`,
+            );
             break;
         }
     }

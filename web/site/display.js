@@ -7,6 +7,7 @@
 // controls), as cat -v shows them, so that they never act as terminal
 // commands. Newlines and tabs keep their meaning.
 
+// eslint-disable-next-line no-control-regex -- control characters are what it finds
 const controls = /[\x00-\x08\x0b-\x1f\x7f-\x9f]/gu;
 
 // The caret form of one control character: two columns, or four for C1.

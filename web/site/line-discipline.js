@@ -9,6 +9,7 @@
 // the program gets its UTF-8 bytes.
 import { advance, visible, width } from './display.js';
 
+// eslint-disable-next-line no-control-regex -- the control keys are what it finds
 const special = /[\r\n\x7f\x08\x15\x17\x04\x03\x16]/;
 const encoder = new TextEncoder();
 
@@ -59,36 +60,36 @@ export function createLineDiscipline({ echo, send, end, interrupt }) {
 
     function control(ch) {
         switch (ch) {
-        case '\r':
-        case '\n':
-            if (ch === '\n' && afterCr) break;
-            echo('\r\n');
-            column = 0;
-            flushLine('\n');
-            break;
-        case '\x7f':
-        case '\x08':
-            eraseLast();
-            break;
-        case '\x15':
-            while (line !== '') eraseLast();
-            break;
-        case '\x17':
-            eraseWord();
-            break;
-        case '\x04':
-            if (line === '') end();
-            else flushLine('');
-            break;
-        case '\x03':
-            echo('^C\r\n');
-            column = 0;
-            line = '';
-            interrupt();
-            break;
-        case '\x16':
-            literalNext = true;
-            break;
+            case '\r':
+            case '\n':
+                if (ch === '\n' && afterCr) break;
+                echo('\r\n');
+                column = 0;
+                flushLine('\n');
+                break;
+            case '\x7f':
+            case '\x08':
+                eraseLast();
+                break;
+            case '\x15':
+                while (line !== '') eraseLast();
+                break;
+            case '\x17':
+                eraseWord();
+                break;
+            case '\x04':
+                if (line === '') end();
+                else flushLine('');
+                break;
+            case '\x03':
+                echo('^C\r\n');
+                column = 0;
+                line = '';
+                interrupt();
+                break;
+            case '\x16':
+                literalNext = true;
+                break;
         }
         afterCr = ch === '\r';
     }

@@ -188,7 +188,11 @@ function start() {
     };
     worker.onerror = (event) => {
         event.preventDefault();
-        finish('ended', `The program could not run: ${event.message || 'the worker failed to load'}`, 'the program could not run.');
+        finish(
+            'ended',
+            `The program could not run: ${event.message || 'the worker failed to load'}`,
+            'the program could not run.',
+        );
     };
     terminal.focus();
 }

@@ -25,18 +25,19 @@ function compareHeavy() {
     const pattern = 'a'.repeat(3000) + 'b';
     const text = 'a'.repeat(600000);
     const alignments = text.length - pattern.length + 1;
-    return BANNER + ASK + failed(3000).repeat(alignments) + `search(): performed ${alignments * 3001} compares.\n`
-        + `** No match found: could not find pattern ${pattern} in text ${text}\n` + PRESET_QUERY;
+    return (
+        BANNER +
+        ASK +
+        failed(3000).repeat(alignments) +
+        `search(): performed ${alignments * 3001} compares.\n` +
+        `** No match found: could not find pattern ${pattern} in text ${text}\n` +
+        PRESET_QUERY
+    );
 }
 
 // The worked example's rows, and keys pressed in turn with the step they
 // lead to and the one row highlighted then.
-const WORKED_ROWS = [
-    '0 0 1 | !z .y',
-    '1 0 2 | !z .y',
-    '2 1 4 | =z !y',
-    '3 2 6 found | =z =y',
-];
+const WORKED_ROWS = ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'];
 const WORKED_KEYS = [
     { keys: [], step: 'all', current: null },
     { keys: ['ArrowDown'], step: '0', current: '0 0 1 | !z .y' },
@@ -94,9 +95,13 @@ async function feed(page, file) {
         const start = performance.now();
         let longest = 0;
         let last = start;
-        const probe = setInterval(() => { const now = performance.now(); longest = Math.max(longest, now - last); last = now; }, 5);
+        const probe = setInterval(() => {
+            const now = performance.now();
+            longest = Math.max(longest, now - last);
+            last = now;
+        }, 5);
         for (let k = 1; k <= 10; k++) {
-            window.view.update(bytes.subarray(0, Math.floor(bytes.length * k / 10)), { ended: k === 10 });
+            window.view.update(bytes.subarray(0, Math.floor((bytes.length * k) / 10)), { ended: k === 10 });
             await new Promise((r) => setTimeout(r, 20));
         }
         while (root.dataset.busy !== 'no') await new Promise((r) => setTimeout(r, 5));
@@ -111,19 +116,34 @@ async function shown(page) {
         const rows = [...root.querySelectorAll('.av-row[data-row]')].map((r) => {
             const text = (sel) => r.querySelector(sel).textContent.replace('▶ ', '');
             const found = r.querySelector('.av-result').textContent ? ' found' : '';
-            const cells = [...r.querySelectorAll('.av-cells .av-cell')].filter((c) => c.textContent)
-                .map((c) => (c.classList.contains('av-eq') ? '=' : c.classList.contains('av-ne') ? '!' : '.') + c.textContent);
-            return { line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${cells.join(' ')}`, selected: r.getAttribute('aria-selected') === 'true', marked: r.querySelector('.av-pos').textContent.startsWith('▶') };
+            const cells = [...r.querySelectorAll('.av-cells .av-cell')]
+                .filter((c) => c.textContent)
+                .map(
+                    (c) =>
+                        (c.classList.contains('av-eq') ? '=' : c.classList.contains('av-ne') ? '!' : '.') +
+                        c.textContent,
+                );
+            return {
+                line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${cells.join(' ')}`,
+                selected: r.getAttribute('aria-selected') === 'true',
+                marked: r.querySelector('.av-pos').textContent.startsWith('▶'),
+            };
         });
-        return { step: root.dataset.step, rows, check: root.querySelector('.av-check').textContent, setsize: root.querySelector('.av-row[data-row]')?.getAttribute('aria-setsize') };
+        return {
+            step: root.dataset.step,
+            rows,
+            check: root.querySelector('.av-check').textContent,
+            setsize: root.querySelector('.av-row[data-row]')?.getAttribute('aria-setsize'),
+        };
     });
 }
 
 // A long row's cells, shortened to its first two and its last one.
-const shorten = (line) => line.replace(/\| (.*)$/, (_, cells) => {
-    const c = cells.split(' ');
-    return '| ' + (c.length > 3 ? [c[0], c[1], c.at(-1)] : c).join(' ');
-});
+const shorten = (line) =>
+    line.replace(/\| (.*)$/, (_, cells) => {
+        const c = cells.split(' ');
+        return '| ' + (c.length > 3 ? [c[0], c[1], c.at(-1)] : c).join(' ');
+    });
 
 async function press(page, keys) {
     await page.focus('.av-list');
@@ -142,7 +162,10 @@ eachBrowser(openView, (name, withView) => {
         await feed(page, 'worked.out');
         await page.select('.av-query', '0');
         let view = await shown(page);
-        assert.deepEqual(view.rows.map((r) => r.line), WORKED_ROWS);
+        assert.deepEqual(
+            view.rows.map((r) => r.line),
+            WORKED_ROWS,
+        );
         assert.match(view.check, /add up to 6, the count in the program's summary line/);
         await assertNoAxeViolations(page);
         for (const { keys, step, current } of WORKED_KEYS) {
@@ -150,8 +173,15 @@ eachBrowser(openView, (name, withView) => {
             view = await shown(page);
             assert.equal(view.step, step, keys.join(' '));
             const selected = view.rows.filter((r) => r.selected);
-            assert.deepEqual(selected.map((r) => r.line), current ? [current] : [], keys.join(' '));
-            assert.deepEqual(view.rows.filter((r) => r.marked).map((r) => r.line), current ? [current] : []);
+            assert.deepEqual(
+                selected.map((r) => r.line),
+                current ? [current] : [],
+                keys.join(' '),
+            );
+            assert.deepEqual(
+                view.rows.filter((r) => r.marked).map((r) => r.line),
+                current ? [current] : [],
+            );
         }
         await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
         await assertNoAxeViolations(page);
@@ -163,7 +193,9 @@ eachBrowser(openView, (name, withView) => {
 
     withView('the compare-heavy input', async (page, t) => {
         const { ms, longestGap } = await feed(page, 'compare-heavy.out');
-        t.diagnostic(`read and drawn ${Math.round(ms)} ms after the first call (ten calls 20 ms apart); longest pause of the page ${Math.round(longestGap)} ms`);
+        t.diagnostic(
+            `read and drawn ${Math.round(ms)} ms after the first call (ten calls 20 ms apart); longest pause of the page ${Math.round(longestGap)} ms`,
+        );
         await page.select('.av-query', '0');
         let view = await shown(page);
         assert.equal(view.setsize, '597000');

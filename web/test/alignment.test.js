@@ -8,14 +8,32 @@ import assert from 'node:assert/strict';
 import { TranscriptParser, parseTranscript, rowsOf, cellText } from '../site/alignment.js';
 import { ASK, BANNER, PRESET_QUERY, WORKED, failed } from './transcripts.js';
 
-const PRESET_ROWS = [[0, 0, 1], [1, 0, 2], [2, 0, 3], [3, 0, 4], [4, 0, 5]];
+const PRESET_ROWS = [
+    [0, 0, 1],
+    [1, 0, 2],
+    [2, 0, 3],
+    [3, 0, 4],
+    [4, 0, 5],
+];
 
 const cases = [
     {
         name: 'the worked example, then the preset query at the end of input',
         output: WORKED,
         queries: [
-            { pattern: 'zy', text: 'xyzzy', found: true, offset: 3, summary: 6, rows: [[0, 0, 1], [1, 0, 2], [2, 1, 4], [3, 2, 6, 'found']] },
+            {
+                pattern: 'zy',
+                text: 'xyzzy',
+                found: true,
+                offset: 3,
+                summary: 6,
+                rows: [
+                    [0, 0, 1],
+                    [1, 0, 2],
+                    [2, 1, 4],
+                    [3, 2, 6, 'found'],
+                ],
+            },
             { pattern: 'foo', text: 'xyzzyfo', found: false, summary: 5, rows: PRESET_ROWS },
         ],
     },
@@ -26,37 +44,123 @@ const cases = [
     },
     {
         name: 'found at the last alignment',
-        output: BANNER + ASK + failed(0) + failed(0) + 'search(): performed 4 compares.\nText    = xxab\nFOUND       ab\n',
-        queries: [{ pattern: 'ab', text: 'xxab', found: true, offset: 2, summary: 4, rows: [[0, 0, 1], [1, 0, 2], [2, 2, 4, 'found']] }],
+        output:
+            BANNER + ASK + failed(0) + failed(0) + 'search(): performed 4 compares.\nText    = xxab\nFOUND       ab\n',
+        queries: [
+            {
+                pattern: 'ab',
+                text: 'xxab',
+                found: true,
+                offset: 2,
+                summary: 4,
+                rows: [
+                    [0, 0, 1],
+                    [1, 0, 2],
+                    [2, 2, 4, 'found'],
+                ],
+            },
+        ],
     },
     {
         name: 'a miss',
-        output: BANNER + ASK + failed(0).repeat(4) + 'search(): performed 4 compares.\n'
-            + '** No match found: could not find pattern a in text bbbb\n',
-        queries: [{ pattern: 'a', text: 'bbbb', found: false, summary: 4, rows: [[0, 0, 1], [1, 0, 2], [2, 0, 3], [3, 0, 4]] }],
+        output:
+            BANNER +
+            ASK +
+            failed(0).repeat(4) +
+            'search(): performed 4 compares.\n' +
+            '** No match found: could not find pattern a in text bbbb\n',
+        queries: [
+            {
+                pattern: 'a',
+                text: 'bbbb',
+                found: false,
+                summary: 4,
+                rows: [
+                    [0, 0, 1],
+                    [1, 0, 2],
+                    [2, 0, 3],
+                    [3, 0, 4],
+                ],
+            },
+        ],
     },
     {
         name: 'a pattern longer than its text: no rows',
-        output: BANNER + ASK + 'search(): performed 0 compares.\n** No match found: could not find pattern abcd in text abc\n',
+        output:
+            BANNER +
+            ASK +
+            'search(): performed 0 compares.\n** No match found: could not find pattern abcd in text abc\n',
         queries: [{ pattern: 'abcd', text: 'abc', found: false, summary: 0, rows: [] }],
     },
     {
         name: 'é in café, counted in bytes',
-        output: BANNER + ASK + failed(0).repeat(3) + 'search(): performed 5 compares.\n'
-            + 'Text    = caf\xC3\xA9\nFOUND        \xC3\xA9\n',
-        queries: [{ pattern: '\xC3\xA9', text: 'caf\xC3\xA9', found: true, offset: 3, summary: 5, rows: [[0, 0, 1], [1, 0, 2], [2, 0, 3], [3, 2, 5, 'found']] }],
+        output:
+            BANNER +
+            ASK +
+            failed(0).repeat(3) +
+            'search(): performed 5 compares.\n' +
+            'Text    = caf\xC3\xA9\nFOUND        \xC3\xA9\n',
+        queries: [
+            {
+                pattern: '\xC3\xA9',
+                text: 'caf\xC3\xA9',
+                found: true,
+                offset: 3,
+                summary: 5,
+                rows: [
+                    [0, 0, 1],
+                    [1, 0, 2],
+                    [2, 0, 3],
+                    [3, 2, 5, 'found'],
+                ],
+            },
+        ],
     },
     {
         name: '8-bit bytes, NUL and 0x1A',
-        output: BANNER + ASK + failed(0) + failed(1) + 'search(): performed 5 compares.\n'
-            + 'Text    = \x00\x1A\x1A\x80\nFOUND       \x1A\x80\n',
-        queries: [{ pattern: '\x1A\x80', text: '\x00\x1A\x1A\x80', found: true, offset: 2, summary: 5, rows: [[0, 0, 1], [1, 1, 3], [2, 2, 5, 'found']] }],
+        output:
+            BANNER +
+            ASK +
+            failed(0) +
+            failed(1) +
+            'search(): performed 5 compares.\n' +
+            'Text    = \x00\x1A\x1A\x80\nFOUND       \x1A\x80\n',
+        queries: [
+            {
+                pattern: '\x1A\x80',
+                text: '\x00\x1A\x1A\x80',
+                found: true,
+                offset: 2,
+                summary: 5,
+                rows: [
+                    [0, 0, 1],
+                    [1, 1, 3],
+                    [2, 2, 5, 'found'],
+                ],
+            },
+        ],
     },
     {
         name: 'a miss line whose words read "in" and "text"',
-        output: BANNER + ASK + failed(0).repeat(3) + 'search(): performed 3 compares.\n'
-            + '** No match found: could not find pattern in in text text\n',
-        queries: [{ pattern: 'in', text: 'text', found: false, summary: 3, rows: [[0, 0, 1], [1, 0, 2], [2, 0, 3]] }],
+        output:
+            BANNER +
+            ASK +
+            failed(0).repeat(3) +
+            'search(): performed 3 compares.\n' +
+            '** No match found: could not find pattern in in text text\n',
+        queries: [
+            {
+                pattern: 'in',
+                text: 'text',
+                found: false,
+                summary: 3,
+                rows: [
+                    [0, 0, 1],
+                    [1, 0, 2],
+                    [2, 0, 3],
+                ],
+            },
+        ],
     },
     {
         name: 'the preset query alone, when input ends at once',
@@ -65,22 +169,61 @@ const cases = [
     },
     {
         name: 'counts that do not add up to the summary line',
-        output: BANNER + ASK + failed(0) + failed(0) + failed(1) + 'search(): performed 7 compares.\n'
-            + 'Text    = xyzzy\nFOUND        zy\n',
-        queries: [{ pattern: 'zy', text: 'xyzzy', found: true, offset: 3, summary: 7, rows: [[0, 0, 1], [1, 0, 2], [2, 1, 4], [3, 2, 6, 'found']],
-            problems: [/add up to 6 comparisons, but the summary line says 7/] }],
+        output:
+            BANNER +
+            ASK +
+            failed(0) +
+            failed(0) +
+            failed(1) +
+            'search(): performed 7 compares.\n' +
+            'Text    = xyzzy\nFOUND        zy\n',
+        queries: [
+            {
+                pattern: 'zy',
+                text: 'xyzzy',
+                found: true,
+                offset: 3,
+                summary: 7,
+                rows: [
+                    [0, 0, 1],
+                    [1, 0, 2],
+                    [2, 1, 4],
+                    [3, 2, 6, 'found'],
+                ],
+                problems: [/add up to 6 comparisons, but the summary line says 7/],
+            },
+        ],
     },
     {
         name: 'a FOUND line that disagrees with the trace',
         output: BANNER + ASK + failed(0) + 'search(): performed 3 compares.\nText    = xyzzy\nFOUND        zy\n',
-        queries: [{ pattern: 'zy', text: 'xyzzy', found: true, offset: 3, summary: 3, rows: [[0, 0, 1], [1, 2, 3, 'found']],
-            problems: [/at 3, but 1 alignments failed/] }],
+        queries: [
+            {
+                pattern: 'zy',
+                text: 'xyzzy',
+                found: true,
+                offset: 3,
+                summary: 3,
+                rows: [
+                    [0, 0, 1],
+                    [1, 2, 3, 'found'],
+                ],
+                problems: [/at 3, but 1 alignments failed/],
+            },
+        ],
     },
     {
         name: 'a line the program does not write: said so, and the next query read',
         output: BANNER + ASK + failed(0) + 'only matched many characters... try again\n' + PRESET_QUERY,
         queries: [
-            { pattern: '', text: '', found: false, summary: null, rows: [[0, 0, 1]], problems: [/trace line could not be read at byte 155/] },
+            {
+                pattern: '',
+                text: '',
+                found: false,
+                summary: null,
+                rows: [[0, 0, 1]],
+                problems: [/trace line could not be read at byte 155/],
+            },
             { pattern: 'foo', text: 'xyzzyfo', found: false, summary: 5, rows: PRESET_ROWS },
         ],
     },
@@ -88,7 +231,10 @@ const cases = [
         name: 'a query still searching: not among the queries yet',
         output: BANNER + ASK + failed(0) + failed(2) + 'only matched',
         queries: [],
-        pending: [[0, 0, 1], [1, 2, 4]],
+        pending: [
+            [0, 0, 1],
+            [1, 2, 4],
+        ],
     },
 ];
 
@@ -99,8 +245,13 @@ const rows = (q) => rowsOf(q).map((r) => [r.position, r.matched, r.compares, ...
 function summary({ queries, pending }) {
     return {
         queries: queries.map((q) => ({
-            pattern: word(q.pattern), text: word(q.text), found: q.found, offset: q.offset ?? undefined,
-            summary: q.summary, rows: rows(q), problems: q.problems,
+            pattern: word(q.pattern),
+            text: word(q.text),
+            found: q.found,
+            offset: q.offset ?? undefined,
+            summary: q.summary,
+            rows: rows(q),
+            problems: q.problems,
         })),
         pending: pending ? rows(pending) : undefined,
     };
@@ -137,7 +288,16 @@ for (const c of cases) {
 
 // One cell per byte, every one of them two characters wide at most.
 const cells = [
-    [0x61, 'a'], [0x7e, '~'], [0x21, '!'], [0x20, '20'], [0x00, '00'], [0x1a, '1A'], [0x7f, '7F'], [0xc3, 'C3'], [0xa9, 'A9'], [0xff, 'FF'],
+    [0x61, 'a'],
+    [0x7e, '~'],
+    [0x21, '!'],
+    [0x20, '20'],
+    [0x00, '00'],
+    [0x1a, '1A'],
+    [0x7f, '7F'],
+    [0xc3, 'C3'],
+    [0xa9, 'A9'],
+    [0xff, 'FF'],
 ];
 test('bytes drawn in cells', () => {
     for (const [byte, text] of cells) assert.equal(cellText(byte), text, `byte ${byte}`);

@@ -126,9 +126,16 @@ export async function launchBrowser(name) {
     const profile = mkdtempSync(join(tmpdir(), `brute-search-${name}-`));
     let browser;
     if (name === 'chromium') {
-        const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-            `--user-data-dir=${profile}`];
+        const args = [
+            '--headless',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            `--user-data-dir=${profile}`,
+        ];
         if (process.getuid?.() === 0) args.push('--no-sandbox');
         browser = await puppeteer.launch({ browser: 'chrome', executablePath, headless: false, args });
     } else {
@@ -216,7 +223,8 @@ export function eachBrowser(open, define) {
                     } finally {
                         await page.close();
                     }
-                }));
+                }),
+            );
         });
     }
 }
@@ -229,7 +237,9 @@ export async function axeViolations(page) {
         const result = await window.axe.run(document, {
             runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
         });
-        return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+        return result.violations.map(
+            (v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`,
+        );
     });
 }
 

@@ -8,8 +8,17 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after } from 'node:test';
 import {
-    assertNoAxeViolations, control, eachBrowser, nativeOutput, openSession, paste, programOutput, root, serveSite,
-    typeKeys, waitForState,
+    assertNoAxeViolations,
+    control,
+    eachBrowser,
+    nativeOutput,
+    openSession,
+    paste,
+    programOutput,
+    root,
+    serveSite,
+    typeKeys,
+    waitForState,
 } from './browser.js';
 
 const site = await serveSite();
@@ -34,7 +43,10 @@ async function endInput(page) {
 
 async function assertSameAsNative(page, input) {
     const got = await programOutput(page);
-    assert.ok(got.equals(nativeOutput(input)), `the page's program wrote other bytes than the native one for ${JSON.stringify(input.slice(0, 60))}`);
+    assert.ok(
+        got.equals(nativeOutput(input)),
+        `the page's program wrote other bytes than the native one for ${JSON.stringify(input.slice(0, 60))}`,
+    );
 }
 
 const screen = (page) => page.evaluate(() => window.bruteSearch.screen());
@@ -55,113 +67,126 @@ const watchRequests = (page) => {
     });
 };
 
-eachBrowser((browser) => openSession(browser, site.url, { beforeLoad: watchRequests }), (name, session) => {
-    session('the worked example, typed, and the page loads nothing from elsewhere', async (page) => {
-        const foreign = foreignRequests.get(page);
-        await typeKeys(page, ['zy', 'Enter']);
-        await waitForState(page, 'waiting');
-        await typeKeys(page, ['xyzzy', 'Enter']);
-        await shows(page, 'FOUND        zy', 30000);
-        await waitForState(page, 'waiting');
-        const shown = await screen(page);
-        assert.match(shown, /^what pattern are you searching for\? zy$/m);
-        assert.match(shown, /^what text you would like to search\? xyzzy$/m);
-        await endInput(page);
-        await assertSameAsNative(page, 'zy\nxyzzy\n');
-        mkdirSync(screenshots, { recursive: true });
-        await page.screenshot({ path: join(screenshots, `${name}-session.png`) });
-        assert.deepEqual(foreign, []);
-    });
-
-    session('two words on one line', async (page) => {
-        await typeKeys(page, ['abc abcd', 'Enter']);
-        await shows(page, 'FOUND     abc', 30000);
-        await endInput(page);
-        await assertSameAsNative(page, 'abc abcd\n');
-    });
-
-    session('Backspace erases on the screen and in the line', async (page) => {
-        await typeKeys(page, ['zyx', 'Backspace', 'Enter']);
-        await waitForState(page, 'waiting');
-        await typeKeys(page, ['xyzzz', 'Backspace', 'Backspace', 'zy', 'Enter']);
-        await waitForState(page, 'waiting');
-        // Erased characters leave blanks, as on a terminal.
-        const shown = await screen(page);
-        assert.match(shown, /^what pattern are you searching for\? zy *$/m);
-        assert.match(shown, /^what text you would like to search\? xyzzy *$/m);
-        await endInput(page);
-        await assertSameAsNative(page, 'zy\nxyzzy\n');
-    });
-
-    session('a paste with CR LF line ends, 8-bit bytes, NUL and escape sequences', async (page) => {
-        const pasted = 'zy\r\nxyzzy\r\ncaf\u00e9 \u00e9\r\n\x1b[31mred \x00\x1b[31mred\x00\r\n';
-        await paste(page, pasted);
-        await shows(page, '^@^[[31mred^@', 30000);
-        await waitForState(page, 'waiting');
-        // The learner's escape sequence is shown, not obeyed.
-        assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
-        await endInput(page);
-        await assertSameAsNative(page, Buffer.from(pasted.replaceAll('\r\n', '\n'), 'utf8'));
-    });
-
-    session('Ctrl-D on an empty line ends the input, and the program finishes its query', async (page) => {
-        await typeKeys(page, ['zy', 'Enter']);
-        await waitForState(page, 'waiting');
-        await endInput(page);
-        assert.match(await screen(page), /Text    = xyzzyfo\nFOUND        zy\n\n\[exit status 0/);
-        await assertSameAsNative(page, 'zy\n');
-    });
-
-    session('a 50 MB word', async (page) => {
-        const word = a(50000000);
-        await page.evaluate((n) => window.bruteSearch.terminal.paste(`a\r${'a'.repeat(n)}\r`), word.length);
-        await endInput(page);
-        // Compared by digest: the output is 100 MB.
-        const digest = await page.evaluate(async () => {
-            const hash = await crypto.subtle.digest('SHA-256', window.bruteSearch.output());
-            return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('');
+eachBrowser(
+    (browser) => openSession(browser, site.url, { beforeLoad: watchRequests }),
+    (name, session) => {
+        session('the worked example, typed, and the page loads nothing from elsewhere', async (page) => {
+            const foreign = foreignRequests.get(page);
+            await typeKeys(page, ['zy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await typeKeys(page, ['xyzzy', 'Enter']);
+            await shows(page, 'FOUND        zy', 30000);
+            await waitForState(page, 'waiting');
+            const shown = await screen(page);
+            assert.match(shown, /^what pattern are you searching for\? zy$/m);
+            assert.match(shown, /^what text you would like to search\? xyzzy$/m);
+            await endInput(page);
+            await assertSameAsNative(page, 'zy\nxyzzy\n');
+            mkdirSync(screenshots, { recursive: true });
+            await page.screenshot({ path: join(screenshots, `${name}-session.png`) });
+            assert.deepEqual(foreign, []);
         });
-        assert.equal(digest, createHash('sha256').update(nativeOutput(`a\n${word}\n`)).digest('hex'));
-    });
 
-    session('Stop ends a long search, and the page answers afterwards', async (page) => {
-        await paste(page, compareHeavy);
-        await shows(page, 'only matched 3000');
-        await page.click('#stop');
-        await waitForState(page, 'stopped');
-        const partial = await programOutput(page);
-        assert.ok(partial.length > 0 && compareHeavyNative().subarray(0, partial.length).equals(partial),
-            'what the stopped program wrote is not the start of what the native one writes');
-        await page.click('#restart');
-        await waitForState(page, 'waiting');
-        await typeKeys(page, ['zy xyzzy', 'Enter']);
-        await endInput(page);
-        await assertSameAsNative(page, 'zy xyzzy\n');
-    });
+        session('two words on one line', async (page) => {
+            await typeKeys(page, ['abc abcd', 'Enter']);
+            await shows(page, 'FOUND     abc', 30000);
+            await endInput(page);
+            await assertSameAsNative(page, 'abc abcd\n');
+        });
 
-    session('a 600,000-line trace leaves the page drawing frames and taking input', async (page) => {
-        // Counts the frames drawn while the program runs.
-        await page.evaluate(() => {
-            window.framesWhileRunning = 0;
-            const count = () => {
-                if (window.bruteSearch.state === 'running') window.framesWhileRunning++;
+        session('Backspace erases on the screen and in the line', async (page) => {
+            await typeKeys(page, ['zyx', 'Backspace', 'Enter']);
+            await waitForState(page, 'waiting');
+            await typeKeys(page, ['xyzzz', 'Backspace', 'Backspace', 'zy', 'Enter']);
+            await waitForState(page, 'waiting');
+            // Erased characters leave blanks, as on a terminal.
+            const shown = await screen(page);
+            assert.match(shown, /^what pattern are you searching for\? zy *$/m);
+            assert.match(shown, /^what text you would like to search\? xyzzy *$/m);
+            await endInput(page);
+            await assertSameAsNative(page, 'zy\nxyzzy\n');
+        });
+
+        session('a paste with CR LF line ends, 8-bit bytes, NUL and escape sequences', async (page) => {
+            const pasted = 'zy\r\nxyzzy\r\ncaf\u00e9 \u00e9\r\n\x1b[31mred \x00\x1b[31mred\x00\r\n';
+            await paste(page, pasted);
+            await shows(page, '^@^[[31mred^@', 30000);
+            await waitForState(page, 'waiting');
+            // The learner's escape sequence is shown, not obeyed.
+            assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
+            await endInput(page);
+            await assertSameAsNative(page, Buffer.from(pasted.replaceAll('\r\n', '\n'), 'utf8'));
+        });
+
+        session('Ctrl-D on an empty line ends the input, and the program finishes its query', async (page) => {
+            await typeKeys(page, ['zy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await endInput(page);
+            assert.match(await screen(page), /Text {4}= xyzzyfo\nFOUND {8}zy\n\n\[exit status 0/);
+            await assertSameAsNative(page, 'zy\n');
+        });
+
+        session('a 50 MB word', async (page) => {
+            const word = a(50000000);
+            await page.evaluate((n) => window.bruteSearch.terminal.paste(`a\r${'a'.repeat(n)}\r`), word.length);
+            await endInput(page);
+            // Compared by digest: the output is 100 MB.
+            const digest = await page.evaluate(async () => {
+                const hash = await crypto.subtle.digest('SHA-256', window.bruteSearch.output());
+                return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('');
+            });
+            assert.equal(
+                digest,
+                createHash('sha256')
+                    .update(nativeOutput(`a\n${word}\n`))
+                    .digest('hex'),
+            );
+        });
+
+        session('Stop ends a long search, and the page answers afterwards', async (page) => {
+            await paste(page, compareHeavy);
+            await shows(page, 'only matched 3000');
+            await page.click('#stop');
+            await waitForState(page, 'stopped');
+            const partial = await programOutput(page);
+            assert.ok(
+                partial.length > 0 && compareHeavyNative().subarray(0, partial.length).equals(partial),
+                'what the stopped program wrote is not the start of what the native one writes',
+            );
+            await page.click('#restart');
+            await waitForState(page, 'waiting');
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await endInput(page);
+            await assertSameAsNative(page, 'zy xyzzy\n');
+        });
+
+        session('a 600,000-line trace leaves the page drawing frames and taking input', async (page) => {
+            // Counts the frames drawn while the program runs.
+            await page.evaluate(() => {
+                window.framesWhileRunning = 0;
+                const count = () => {
+                    if (window.bruteSearch.state === 'running') window.framesWhileRunning++;
+                    requestAnimationFrame(count);
+                };
                 requestAnimationFrame(count);
-            };
-            requestAnimationFrame(count);
+            });
+            await paste(page, compareHeavy);
+            await shows(page, 'only matched 3000');
+            await typeKeys(page, ['x']); // typed ahead, as at a terminal
+            await waitForState(page, 'waiting', 240000);
+            assert.ok(
+                await page.evaluate(() => window.framesWhileRunning > 10),
+                'the page drew no frames while the program ran',
+            );
+            await control(page, 'd'); // sends the x
+            await endInput(page);
+            await assertSameAsNative(page, compareHeavy + 'x');
         });
-        await paste(page, compareHeavy);
-        await shows(page, 'only matched 3000');
-        await typeKeys(page, ['x']); // typed ahead, as at a terminal
-        await waitForState(page, 'waiting', 240000);
-        assert.ok(await page.evaluate(() => window.framesWhileRunning > 10), 'the page drew no frames while the program ran');
-        await control(page, 'd'); // sends the x
-        await endInput(page);
-        await assertSameAsNative(page, compareHeavy + 'x');
-    });
 
-    session('axe finds no WCAG 2.1 A or AA violation', async (page) => {
-        await typeKeys(page, ['zy xyzzy', 'Enter']);
-        await endInput(page);
-        await assertNoAxeViolations(page);
-    });
-});
+        session('axe finds no WCAG 2.1 A or AA violation', async (page) => {
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await endInput(page);
+            await assertNoAxeViolations(page);
+        });
+    },
+);

@@ -8,9 +8,19 @@ export const ASK = '\nwhat pattern are you searching for? what text you would li
 export const failed = (j) => `only matched ${j} characters... try again\n`;
 // The preset query, which the program searches when input ends: foo in
 // xyzzyfo.
-export const PRESET_QUERY = ASK + failed(0).repeat(5) + 'search(): performed 5 compares.\n'
-    + '** No match found: could not find pattern foo in text xyzzyfo\n';
+export const PRESET_QUERY =
+    ASK +
+    failed(0).repeat(5) +
+    'search(): performed 5 compares.\n' +
+    '** No match found: could not find pattern foo in text xyzzyfo\n';
 
 // zy xyzzy, then the end of input.
-export const WORKED = BANNER + ASK + failed(0) + failed(0) + failed(1) + 'search(): performed 6 compares.\n'
-    + 'Text    = xyzzy\nFOUND        zy\n' + PRESET_QUERY;
+export const WORKED =
+    BANNER +
+    ASK +
+    failed(0) +
+    failed(0) +
+    failed(1) +
+    'search(): performed 6 compares.\n' +
+    'Text    = xyzzy\nFOUND        zy\n' +
+    PRESET_QUERY;

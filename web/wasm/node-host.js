@@ -18,8 +18,7 @@ function dieOfSigpipe() {
     process.on('SIGPIPE', ignore);
     process.removeListener('SIGPIPE', ignore);
     process.kill(process.pid, 'SIGPIPE');
-    for (;;)
-        nap();
+    for (;;) nap();
 }
 
 function writeAll(fd, bytes) {
@@ -31,8 +30,7 @@ function writeAll(fd, bytes) {
                 nap();
                 continue;
             }
-            if (e.code === 'EPIPE')
-                dieOfSigpipe();
+            if (e.code === 'EPIPE') dieOfSigpipe();
             return e.code || 'EIO';
         }
     }
@@ -64,11 +62,9 @@ function flush() {
 function gather(bytes) {
     if (pendingLength + bytes.length > pending.length) {
         var error = flush();
-        if (error || bytes.length > pending.length)
-            return error || writeAll(1, bytes);
+        if (error || bytes.length > pending.length) return error || writeAll(1, bytes);
     }
-    if (pendingLength === 0)
-        pendingSince = Date.now();
+    if (pendingLength === 0) pendingSince = Date.now();
     pending.set(bytes, pendingLength);
     pendingLength += bytes.length;
     return 0;
@@ -77,8 +73,7 @@ function gather(bytes) {
 function writeOutput(fd, chunks) {
     for (var k = 0; k < chunks.length; k++) {
         var error = fd === 1 ? gather(chunks[k]) : writeAll(fd, chunks[k]);
-        if (error)
-            return error;
+        if (error) return error;
     }
     var last = chunks[chunks.length - 1];
     if (fd === 1 && (writeThrough || (last && last[last.length - 1] !== 10) || Date.now() - pendingSince >= 10))
@@ -93,10 +88,8 @@ Module['noInitialRun'] = true;
 Module['writeOutput'] = writeOutput;
 
 Module['readInput'] = function (max) {
-    if (flush())
-        unseenFailure = true;
-    if (inputBuffer.length < max)
-        inputBuffer = Buffer.alloc(max);
+    if (flush()) unseenFailure = true;
+    if (inputBuffer.length < max) inputBuffer = Buffer.alloc(max);
     for (;;) {
         try {
             var got = nodeFs.readSync(0, inputBuffer, 0, max, null);
@@ -116,7 +109,6 @@ Module['readInput'] = function (max) {
 Module['onRuntimeInitialized'] = function () {
     var status = Module['_main'](0, 0);
     Module['_fflush'](0);
-    if (flush() || unseenFailure)
-        status = status || 1;
+    if (flush() || unseenFailure) status = status || 1;
     process.exit(status);
 };
