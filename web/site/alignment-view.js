@@ -4,7 +4,8 @@
 // program wrote (see alignment.js). Only the rows and the bytes that fit on
 // screen are in the document, so a query of 600,000 alignments over a
 // 600,000-byte text costs no more to show than one of four.
-import { TranscriptParser, cellText, hex, isPlainByte, wordText, formatCount as fmt } from './alignment.js';
+import { byteWord, cellText, formatCount as fmt, isPlainByte, wordText } from './bytes.js';
+import { TranscriptParser } from './transcript.js';
 
 const SLICE_MS = 8; // reading time per task, so the page keeps answering
 const MAX_ROWS = 14; // alignment rows on screen at most
@@ -14,11 +15,6 @@ const RULER_EVERY = 10;
 let instances = 0;
 
 const esc = (s) => s.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
-
-// A byte in a sentence: a printable character in quotes, any other by value.
-function byteWord(b) {
-    return isPlainByte(b) ? `"${String.fromCharCode(b)}"` : `byte 0x${hex(b)}`;
-}
 
 const plural = (n, one, many = `${one}s`) => `${fmt(n)} ${n === 1 ? one : many}`;
 
@@ -173,9 +169,9 @@ export function createAlignmentView(container) {
 
     function queryLabel(q) {
         const what = `${q.index + 1}. ${wordText(q.pattern, 12)} in ${wordText(q.text, 16)}`;
-        if (q.broken) return `${what}: output not readable`;
+        if (q.unreadable) return `${what}: output not readable`;
         const outcome = q.found ? `found at ${fmt(q.offset)}` : 'no match';
-        return q.problems.length ? `${what}: ${outcome}, counts disagree` : `${what}: ${outcome}`;
+        return q.agrees ? `${what}: ${outcome}` : `${what}: ${outcome}, counts disagree`;
     }
 
     function showProgress() {
@@ -293,10 +289,8 @@ export function createAlignmentView(container) {
             `, ${plural(rows, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}.`;
 
         ui.check.hidden = false;
-        ui.check.classList.toggle('av-problem', !q.consistent);
-        ui.check.textContent = q.consistent
-            ? `✓ The comparisons drawn add up to ${fmt(q.total)}, the count in the program's summary line.`
-            : `⚠ Not as the program reported: ${q.problems.join(' ')}`;
+        ui.check.classList.toggle('av-problem', !q.agrees);
+        ui.check.textContent = checkSentence(q);
 
         ui.grid.hidden = false;
         ui.legend.hidden = rows === 0;
@@ -339,6 +333,14 @@ export function createAlignmentView(container) {
         );
         ui.allButton.setAttribute('aria-pressed', String(step === null));
         ui.detail.textContent = describeStep(q);
+    }
+
+    // Whether the comparisons drawn add up to the program's own count.
+    function checkSentence(q) {
+        if (q.unreadable) return `⚠ Not as the program writes its output: ${q.unreadable}`;
+        if (q.agrees)
+            return `✓ The comparisons drawn add up to ${fmt(q.total)}, the count in the program's summary line.`;
+        return `⚠ The comparisons drawn add up to ${fmt(q.total)}, but the program's summary line says ${fmt(q.summary)}.`;
     }
 
     // Room for bytes and rows in the space the page gives the view.

@@ -12,28 +12,16 @@
 // third alignment, from Chromium.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, writeFile, symlink, rm } from 'node:fs/promises';
+import { mkdtemp, readdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { assertNoAxeViolations, eachBrowser, openPage, serveSite } from './browser.js';
-import { ASK, BANNER, PRESET_QUERY, WORKED, failed } from './transcripts.js';
+import { nativeOutput } from './program.js';
 
 // The benchmarks' compare-heavy input: 3,000 'a' then 'b', over 600,000 'a'.
 // Every alignment fails at the pattern's last byte.
-function compareHeavy() {
-    const pattern = 'a'.repeat(3000) + 'b';
-    const text = 'a'.repeat(600000);
-    const alignments = text.length - pattern.length + 1;
-    return (
-        BANNER +
-        ASK +
-        failed(3000).repeat(alignments) +
-        `search(): performed ${alignments * 3001} compares.\n` +
-        `** No match found: could not find pattern ${pattern} in text ${text}\n` +
-        PRESET_QUERY
-    );
-}
+const compareHeavy = `${'a'.repeat(3000)}b\n${'a'.repeat(600000)}\n`;
 
 // The worked example's rows, and keys pressed in turn with the step they
 // lead to and the one row highlighted then.
@@ -76,9 +64,9 @@ before(async () => {
     // The view's own files beside a page that holds only the view.
     dir = await mkdtemp(join(tmpdir(), 'alignment-view-'));
     await writeFile(join(dir, 'index.html'), FIXTURE);
-    for (const f of ['alignment.js', 'alignment-view.js', 'alignment.css']) await symlink(join(site, f), join(dir, f));
-    await writeFile(join(dir, 'worked.out'), Buffer.from(WORKED, 'latin1'));
-    await writeFile(join(dir, 'compare-heavy.out'), Buffer.from(compareHeavy(), 'latin1'));
+    for (const f of await readdir(site)) if (f !== 'index.html') await symlink(join(site, f), join(dir, f));
+    await writeFile(join(dir, 'worked.out'), nativeOutput('zy xyzzy\n'));
+    await writeFile(join(dir, 'compare-heavy.out'), nativeOutput(compareHeavy));
     server = await serveSite(dir);
 });
 after(async () => {

@@ -23,8 +23,6 @@
 //       page: 'running', 'waiting', 'ended' or 'stopped'.
 //   programOutput(page) -> Buffer: every byte the program wrote in the
 //       current run.
-//   nativeOutput(input) -> Buffer: what the native program writes for the
-//       bytes input (build/brute-search, or BRUTE_SEARCH_NATIVE).
 //   typeKeys(page, keys), control(page, letter), paste(page, text)
 //       Keyboard input to the terminal: text and key names as puppeteer's
 //       keyboard takes them ('Enter', 'Backspace'), a Ctrl chord, and a
@@ -38,18 +36,16 @@
 //       each as "id: help (targets)".
 //   assertNoAxeViolations(page): fails, listing them, when there are any.
 //   browsers: the names of the browsers to test with.
-import { spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, extname, join, normalize, resolve } from 'node:path';
+import { delimiter, extname, join, normalize, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
+import { root } from './program.js';
 
-export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const browsers = ['chromium', 'firefox'];
 
 const types = {
@@ -177,13 +173,6 @@ export async function programOutput(page) {
         return btoa(text);
     });
     return Buffer.from(base64, 'base64');
-}
-
-export function nativeOutput(input) {
-    const program = process.env.BRUTE_SEARCH_NATIVE || join(root, 'build/brute-search');
-    const run = spawnSync(program, [], { input, maxBuffer: 1 << 30 });
-    if (run.error) throw run.error;
-    return run.stdout;
 }
 
 export async function typeKeys(page, keys) {

@@ -11,15 +11,14 @@ import {
     assertNoAxeViolations,
     control,
     eachBrowser,
-    nativeOutput,
     openSession,
     paste,
     programOutput,
-    root,
     serveSite,
     typeKeys,
     waitForState,
 } from './browser.js';
+import { nativeOutput, root } from './program.js';
 
 const site = await serveSite();
 after(() => site.close());

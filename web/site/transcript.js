@@ -2,8 +2,8 @@
 // Reads the program's output, byte for byte, into one record per query: the
 // pattern and the text as the report gives them, and one row per alignment
 // tried, as the trace gives them. Nothing here searches: every number comes
-// from a line the program wrote, and the checks only ask whether those lines
-// agree with one another. No DOM, so node can test it.
+// from a line the program wrote. No DOM, so node can test it.
+import { formatCount } from './bytes.js';
 
 const ascii = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 
@@ -20,7 +20,6 @@ const FOUND_HEAD = ascii('FOUND     ');
 
 const NL = 10;
 const SPACE = 32;
-const INT32_MAX = 2147483647;
 
 // Whether `lit` stands at `pos`: 1 yes, 0 no, -1 the bytes so far agree but
 // end before it does (wait for more).
@@ -113,16 +112,16 @@ class Query {
         this.offset = null; // FOUND line's blanks, when found
         this.summary = null; // count in the summary line
         this.total = 0; // comparisons the rows add up to
-        this.problems = []; // plain sentences; empty when all agrees
-        this.complete = false;
-        this.broken = false; // its output could not be read to the end
+        this.complete = false; // read to its end, or as far as it could be
+        this.unreadable = null; // why its output could not be read to the end
         this.cols = new Columns();
     }
     get rowCount() {
         return this.cols.length;
     }
-    get consistent() {
-        return this.complete && this.problems.length === 0;
+    // Whether the comparisons drawn add up to the summary line's count.
+    get agrees() {
+        return this.complete && this.unreadable === null && this.total === this.summary;
     }
     // Alignment i: the pattern laid at text position i.
     row(i) {
@@ -132,56 +131,6 @@ class Query {
             compares: this.cols.compares[i],
             found: this.found && i === this.cols.length - 1,
         };
-    }
-}
-
-// Every row of a query as plain objects; for tests and small queries.
-export function rowsOf(query) {
-    const rows = [];
-    for (let i = 0; i < query.rowCount; i++) rows.push(query.row(i));
-    return rows;
-}
-
-// 1791597000 as 1,791,597,000. By hand: the first use of the locale
-// formatter costs some 20 ms.
-function fmt(n) {
-    const s = String(n);
-    const digits = s[0] === '-' ? s.slice(1) : s;
-    return (s[0] === '-' ? '-' : '') + digits.replace(/\B(?=(\d{3})+$)/g, ',');
-}
-
-function check(q) {
-    const m = q.pattern.length;
-    const n = q.text.length;
-    const traced = q.found ? q.rowCount - 1 : q.rowCount;
-    if (q.total !== q.summary) {
-        let s = `The rows add up to ${fmt(q.total)} comparisons, but the summary line says ${fmt(q.summary)}.`;
-        if (q.total > INT32_MAX) s += ' The count may have overflowed a 32-bit integer.';
-        q.problems.push(s);
-    }
-    if (q.found) {
-        if (q.offset !== traced) {
-            q.problems.push(
-                `The FOUND line puts the pattern at ${fmt(q.offset)}, but ${fmt(traced)} alignments failed before it.`,
-            );
-        } else if (q.offset + m > n) {
-            q.problems.push(
-                `The FOUND line puts the pattern at ${fmt(q.offset)}, past the end of the ${fmt(n)}-byte text.`,
-            );
-        }
-    } else if (traced !== Math.max(0, n - m + 1)) {
-        q.problems.push(
-            `The pattern can be laid at ${fmt(Math.max(0, n - m + 1))} positions of the text, but the trace has ${fmt(traced)} failed alignments.`,
-        );
-    }
-    for (let i = 0; i < traced; i++) {
-        const j = q.cols.matched[i];
-        if (j >= m || i + j >= n) {
-            q.problems.push(
-                `Alignment ${fmt(i)} says ${fmt(j)} characters matched before a mismatch, more than fit at that position.`,
-            );
-            break;
-        }
     }
 }
 
@@ -243,7 +192,7 @@ export class TranscriptParser {
             case 'pattern': {
                 const r = literalAt(b, p, TEXT_PROMPT);
                 if (r === -1) return false;
-                if (r === 0) return this.broken('The text prompt is missing after the pattern prompt.');
+                if (r === 0) return this.unreadable('The text prompt is missing after the pattern prompt.');
                 this.pos = p + TEXT_PROMPT.length;
                 this.state = 'trace';
                 this.running = 0;
@@ -254,7 +203,8 @@ export class TranscriptParser {
                 if (r === 1) {
                     const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false);
                     if (line === undefined) return false;
-                    if (line === null) return this.broken(`A trace line could not be read at byte ${fmt(p)}.`);
+                    if (line === null)
+                        return this.unreadable(`A trace line could not be read at byte ${formatCount(p)}.`);
                     this.running += line.value + 1;
                     this.current.cols.push(line.value, this.running);
                     this.pos = line.next;
@@ -263,10 +213,12 @@ export class TranscriptParser {
                 if (r === -1) return false;
                 r = literalAt(b, p, SUMMARY_HEAD);
                 if (r === -1) return false;
-                if (r === 0) return this.broken(`Expected a trace line or the summary line at byte ${fmt(p)}.`);
+                if (r === 0)
+                    return this.unreadable(`Expected a trace line or the summary line at byte ${formatCount(p)}.`);
                 const line = numberLine(b, p, SUMMARY_HEAD, SUMMARY_TAIL, true);
                 if (line === undefined) return false;
-                if (line === null) return this.broken(`The summary line could not be read at byte ${fmt(p)}.`);
+                if (line === null)
+                    return this.unreadable(`The summary line could not be read at byte ${formatCount(p)}.`);
                 this.current.summary = line.value;
                 this.current.total = this.running;
                 this.pos = line.next;
@@ -280,17 +232,19 @@ export class TranscriptParser {
                     if (nl === -1) return false;
                     // Words hold no white space: the first " in text " splits them.
                     const split = indexOfBytes(b, MISS_SPLIT, p + MISS_HEAD.length, nl);
-                    if (split === -1) return this.broken(`The miss line at byte ${fmt(p)} has no " in text ".`);
+                    if (split === -1)
+                        return this.unreadable(`The miss line at byte ${formatCount(p)} has no " in text ".`);
                     const q = this.current;
                     q.pattern = b.slice(p + MISS_HEAD.length, split);
                     q.text = b.slice(split + MISS_SPLIT.length, nl);
                     this.pos = nl + 1;
-                    return this.finish();
+                    return this.close();
                 }
                 if (r === -1) return false;
                 r = literalAt(b, p, TEXT_HEAD);
                 if (r === -1) return false;
-                if (r === 0) return this.broken(`Expected the miss line or the Text line at byte ${fmt(p)}.`);
+                if (r === 0)
+                    return this.unreadable(`Expected the miss line or the Text line at byte ${formatCount(p)}.`);
                 const nl = this.lineEnd(p + TEXT_HEAD.length);
                 if (nl === -1) return false;
                 this.current.text = b.slice(p + TEXT_HEAD.length, nl);
@@ -301,7 +255,8 @@ export class TranscriptParser {
             case 'found': {
                 const r = literalAt(b, p, FOUND_HEAD);
                 if (r === -1) return false;
-                if (r === 0) return this.broken(`The FOUND line is missing after the Text line, at byte ${fmt(p)}.`);
+                if (r === 0)
+                    return this.unreadable(`The FOUND line is missing after the Text line, at byte ${formatCount(p)}.`);
                 const nl = this.lineEnd(p + FOUND_HEAD.length);
                 if (nl === -1) return false;
                 let k = p + FOUND_HEAD.length;
@@ -314,7 +269,7 @@ export class TranscriptParser {
                 q.total += q.pattern.length;
                 q.cols.push(q.pattern.length, q.total);
                 this.pos = nl + 1;
-                return this.finish();
+                return this.close();
             }
         }
         return false;
@@ -329,19 +284,13 @@ export class TranscriptParser {
         return nl;
     }
 
-    finish() {
-        check(this.current);
-        return this.close();
-    }
-
     // Output that is not what the program writes: keep what was read, say
     // so, and go on at the next pattern prompt.
-    broken(problem) {
+    unreadable(problem) {
         const q = this.current;
-        q.problems.push(problem);
+        q.unreadable = problem;
         q.pattern ??= new Uint8Array(0);
         q.text ??= new Uint8Array(0);
-        q.broken = true;
         this.scanFrom = 0;
         return this.close();
     }
@@ -365,33 +314,3 @@ export function parseTranscript(bytes) {
     parser.feed(bytes);
     return { queries: parser.queries, pending: parser.pending };
 }
-
-export function isPlainByte(byte) {
-    return byte > 0x20 && byte < 0x7f;
-}
-
-// A byte as two hex digits: 0x1a as 1A.
-export function hex(byte) {
-    return byte.toString(16).toUpperCase().padStart(2, '0');
-}
-
-// How one byte is drawn in its cell: printable ASCII as itself, any other
-// byte as two hex digits, so that every cell has room for the same width.
-export function cellText(byte) {
-    return isPlainByte(byte) ? String.fromCharCode(byte) : hex(byte);
-}
-
-// A word for labels and sentences: printable ASCII as itself, other bytes
-// (and the backslash) as \xHH; cut to `max` bytes with an ellipsis.
-export function wordText(bytes, max = 40) {
-    let s = '';
-    const end = Math.min(bytes.length, max);
-    for (let k = 0; k < end; k++) {
-        const b = bytes[k];
-        s += isPlainByte(b) && b !== 0x5c ? String.fromCharCode(b) : `\\x${hex(b)}`;
-    }
-    if (bytes.length > max) s += '…';
-    return s;
-}
-
-export { fmt as formatCount };

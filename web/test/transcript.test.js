@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// How a transcript is read into queries. Each case is the native program's
+// output for an input (strings hold one byte per character, \xHH for the
+// others), and the queries expected from it, the preset query that ends
+// every run included; hand-made transcripts stand only for output that the
+// program never writes. A row reads "position matched compares", with
+// "found" on the alignment that matched.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { TranscriptParser, parseTranscript } from '../site/transcript.js';
+import { latin1, nativeOutput } from './program.js';
+
+const output = (input) => new Uint8Array(nativeOutput(Buffer.from(input, 'latin1')));
+
+// The query that the program searches once input has ended: foo in xyzzyfo.
+const PRESET = {
+    pattern: 'foo',
+    text: 'xyzzyfo',
+    found: false,
+    summary: 5,
+    rows: ['0 0 1', '1 0 2', '2 0 3', '3 0 4', '4 0 5'],
+};
+
+const found = (pattern, text, offset, summary, rows) => ({ pattern, text, found: true, offset, summary, rows });
+const missed = (pattern, text, summary, rows) => ({ pattern, text, found: false, summary, rows });
+
+const programCases = [
+    {
+        name: 'the worked example',
+        input: 'zy xyzzy\n',
+        queries: [found('zy', 'xyzzy', 3, 6, ['0 0 1', '1 0 2', '2 1 4', '3 2 6 found'])],
+    },
+    { name: 'found at 0', input: 'abc abcd\n', queries: [found('abc', 'abcd', 0, 3, ['0 3 3 found'])] },
+    {
+        name: 'found at the last alignment',
+        input: 'ab xxab\n',
+        queries: [found('ab', 'xxab', 2, 4, ['0 0 1', '1 0 2', '2 2 4 found'])],
+    },
+    { name: 'a miss', input: 'a\nbbbb\n', queries: [missed('a', 'bbbb', 4, ['0 0 1', '1 0 2', '2 0 3', '3 0 4'])] },
+    { name: 'a pattern longer than its text: no rows', input: 'abcd abc\n', queries: [missed('abcd', 'abc', 0, [])] },
+    {
+        name: 'é in café, counted in bytes',
+        input: '\xC3\xA9 caf\xC3\xA9\n',
+        queries: [found('\xC3\xA9', 'caf\xC3\xA9', 3, 5, ['0 0 1', '1 0 2', '2 0 3', '3 2 5 found'])],
+    },
+    {
+        name: '8-bit bytes, NUL and 0x1A',
+        input: '\x1A\x80 \x00\x1A\x1A\x80\n',
+        queries: [found('\x1A\x80', '\x00\x1A\x1A\x80', 2, 5, ['0 0 1', '1 1 3', '2 2 5 found'])],
+    },
+    {
+        name: 'a miss line whose words read "in" and "text"',
+        input: 'in text\n',
+        queries: [missed('in', 'text', 3, ['0 0 1', '1 0 2', '2 0 3'])],
+    },
+    {
+        name: 'two queries in a run',
+        input: 'a b\nb b\n',
+        queries: [missed('a', 'b', 1, ['0 0 1']), found('b', 'b', 0, 1, ['0 1 1 found'])],
+    },
+    { name: 'the preset query alone, when input ends at once', input: '', queries: [] },
+];
+
+const BANNER = 'Sub String Search: Brute Force (Solution) \n';
+const ASK = '\nwhat pattern are you searching for? what text you would like to search? ';
+const failed = (j) => `only matched ${j} characters... try again\n`;
+const PRESET_OUTPUT =
+    ASK +
+    failed(0).repeat(5) +
+    'search(): performed 5 compares.\n' +
+    '** No match found: could not find pattern foo in text xyzzyfo\n';
+
+// Output that the program never writes.
+const malformedCases = [
+    {
+        name: 'counts that do not add up to the summary line',
+        output:
+            BANNER +
+            ASK +
+            failed(0) +
+            failed(0) +
+            failed(1) +
+            'search(): performed 7 compares.\n' +
+            'Text    = xyzzy\nFOUND        zy\n',
+        queries: [
+            { ...found('zy', 'xyzzy', 3, 7, ['0 0 1', '1 0 2', '2 1 4', '3 2 6 found']), total: 6, agrees: false },
+        ],
+    },
+    {
+        name: 'a line the program does not write: said so, and the next query read',
+        output: BANNER + ASK + failed(0) + 'only matched many characters... try again\n' + PRESET_OUTPUT,
+        queries: [
+            {
+                ...missed('', '', null, ['0 0 1']),
+                agrees: false,
+                unreadable: 'A trace line could not be read at byte 155.',
+            },
+            { ...PRESET, unreadable: null, agrees: true },
+        ],
+    },
+];
+
+const word = (bytes) => Buffer.from(bytes).toString('latin1');
+
+function rows(q) {
+    const lines = [];
+    for (let i = 0; i < q.rowCount; i++) {
+        const r = q.row(i);
+        assert.equal(r.position, i);
+        lines.push(`${r.position} ${r.matched} ${r.compares}${r.found ? ' found' : ''}`);
+    }
+    return lines;
+}
+
+function summary({ queries, pending }) {
+    return {
+        queries: queries.map((q) => ({
+            pattern: word(q.pattern),
+            text: word(q.text),
+            found: q.found,
+            offset: q.offset ?? undefined,
+            summary: q.summary,
+            total: q.total,
+            rows: rows(q),
+            complete: q.complete,
+            agrees: q.agrees,
+            unreadable: q.unreadable,
+        })),
+        pending: pending ? { rows: rows(pending), complete: pending.complete, agrees: pending.agrees } : undefined,
+    };
+}
+
+// The same output read at once, a few bytes at a time as the page hands it
+// over, and in slices cut short by a deadline that has already passed.
+function readings(bytes) {
+    const whole = parseTranscript(bytes);
+    const piecewise = new TranscriptParser();
+    for (let end = 0; end < bytes.length; end += 5) piecewise.feed(bytes.subarray(0, end));
+    piecewise.feed(bytes);
+    const sliced = new TranscriptParser();
+    while (!sliced.feed(bytes, { deadline: -1 }));
+    return [whole, piecewise, sliced].map(summary);
+}
+
+function assertQueries(bytes, queries) {
+    const [whole, piecewise, sliced] = readings(bytes);
+    assert.deepEqual(piecewise, whole);
+    assert.deepEqual(sliced, whole);
+    assert.equal(whole.queries.length, queries.length);
+    queries.forEach((want, k) => {
+        const got = whole.queries[k];
+        assert.equal(got.complete, true, 'complete');
+        for (const [key, value] of Object.entries(want)) assert.deepEqual(got[key], value, `query ${k}: ${key}`);
+    });
+    assert.equal(whole.pending, undefined);
+}
+
+for (const c of programCases) {
+    test(c.name, () => {
+        const queries = [...c.queries, PRESET].map((q) => ({ ...q, agrees: true, unreadable: null }));
+        for (const q of queries) q.total = q.summary;
+        assertQueries(output(c.input), queries);
+    });
+}
+
+for (const c of malformedCases) test(c.name, () => assertQueries(latin1(c.output), c.queries));
+
+test('a query still searching is not among the queries yet', () => {
+    const bytes = output('zy xyzzy\n');
+    const text = word(bytes);
+    // Cut in the third trace line.
+    const cut = text.indexOf('only matched 1');
+    for (const end of [cut, cut + 'only matched'.length]) {
+        const parser = new TranscriptParser();
+        assert.equal(parser.feed(bytes.subarray(0, end)), true);
+        assert.deepEqual(summary(parser), {
+            queries: [],
+            pending: { rows: ['0 0 1', '1 0 2'], complete: false, agrees: false },
+        });
+    }
+    // Before its trace begins the query is not searching.
+    const parser = new TranscriptParser();
+    parser.feed(bytes.subarray(0, text.indexOf('only matched')));
+    assert.equal(parser.pending, null);
+});
+
+test('the transcript may only grow', () => {
+    const parser = new TranscriptParser();
+    parser.feed(latin1(BANNER));
+    assert.throws(() => parser.feed(latin1('Sub')), /only grow/);
+});
+
+test('a reading stops at its deadline, and reads everything when it has time', () => {
+    // Two thousand trace lines.
+    const bytes = output(`aab\n${'a'.repeat(2001)}\n`);
+    const unhurried = new TranscriptParser();
+    assert.equal(unhurried.feed(bytes, { deadline: performance.now() + 60000 }), true);
+    assert.equal(unhurried.queries.length, 2);
+    const hurried = new TranscriptParser();
+    assert.equal(hurried.feed(bytes, { deadline: -1 }), false);
+    assert.equal(hurried.queries.length, 0);
+    assert.ok(hurried.pending.rowCount > 0, 'a slice reads some lines');
+    let slices = 1;
+    while (!hurried.feed(bytes, { deadline: -1 })) slices++;
+    assert.ok(slices > 1);
+    assert.deepEqual(summary(hurried), summary(unhurried));
+});
