@@ -30,38 +30,3 @@ export function createDecoder() {
     const decoder = new TextDecoder('utf-8');
     return (bytes) => decoder.decode(bytes, { stream: true });
 }
-
-// The columns a character takes: 0 for combining marks, 2 for wide East
-// Asian characters and most emoji, 1 otherwise (control characters count
-// with their caret forms).
-export function width(ch) {
-    const code = ch.codePointAt(0);
-    if (code < 0x20 || (code >= 0x7f && code < 0xa0)) return caret(ch).length;
-    if ((code >= 0x300 && code <= 0x36f) || code === 0x200b || (code >= 0xfe00 && code <= 0xfe0f)) return 0;
-    const wide =
-        (code >= 0x1100 && code <= 0x115f) ||
-        (code >= 0x2e80 && code <= 0xa4cf && code !== 0x303f) ||
-        (code >= 0xac00 && code <= 0xd7a3) ||
-        (code >= 0xf900 && code <= 0xfaff) ||
-        (code >= 0xfe30 && code <= 0xfe4f) ||
-        (code >= 0xff00 && code <= 0xff60) ||
-        (code >= 0xffe0 && code <= 0xffe6) ||
-        (code >= 0x1f300 && code <= 0x1f64f) ||
-        (code >= 0x1f900 && code <= 0x1f9ff) ||
-        (code >= 0x20000 && code <= 0x3fffd);
-    return wide ? 2 : 1;
-}
-
-// The cursor's column, counted from the start of the line, after text is
-// shown from column col: a newline returns to 0 and a tab moves to the next
-// multiple of 8. Lines are not wrapped here.
-export function advance(col, text) {
-    const lineStart = text.lastIndexOf('\n');
-    if (lineStart >= 0) {
-        col = 0;
-        text = text.slice(lineStart + 1);
-    }
-    if (/^[\x20-\x7e]*$/.test(text)) return col + text.length;
-    for (const ch of text) col = ch === '\t' ? col + 8 - (col % 8) : col + width(ch);
-    return col;
-}

@@ -7,55 +7,69 @@
 // character as it is. Pasted text comes in as if typed, CR LF as one Enter.
 // Every other character, control characters included, goes into the line:
 // the program gets its UTF-8 bytes.
-import { advance, visible, width } from './display.js';
+//
+// Erasing asks the terminal where the erased text began, and draws the line
+// again from there: the terminal alone knows how wide each character is.
+import { visible } from './display.js';
 
 // eslint-disable-next-line no-control-regex -- the control keys are what it finds
 const special = /[\r\n\x7f\x08\x15\x17\x04\x03\x16]/;
 const encoder = new TextEncoder();
 
-// echo(text): shows text on the terminal; send(bytes): gives the program a
-// line; end(): ends its input; interrupt(): stops it.
-export function createLineDiscipline({ echo, send, end, interrupt }) {
+// Back from the cursor to an earlier place on the screen, then erase all
+// from there on.
+function eraseFrom(cursor, place) {
+    const up = cursor.y - place.y;
+    return (up > 0 ? `\x1b[${up}A` : '') + `\x1b[${place.x + 1}G\x1b[J`;
+}
+
+// screen: where the line is echoed (see screen.js); send(bytes): gives the
+// program a line; end(): ends its input; interrupt(): stops it.
+export function createLineDiscipline({ screen, send, end, interrupt }) {
     let line = '';
-    // The column at which the line began, and whether the last character
-    // was a CR (a LF right after it is the same Enter).
-    let startColumn = 0;
-    let column = 0;
+    // The line as it was echoed, a piece of text at a time, each with the
+    // place on the screen where it began once it is drawn.
+    let pieces = [];
+    // Whether the last character was a CR (a LF right after it is the same
+    // Enter), and whether the next one is taken as it is.
     let afterCr = false;
     let literalNext = false;
 
     function insert(text) {
-        if (line === '') startColumn = column;
+        const piece = { text, place: null };
+        pieces.push(piece);
         line += text;
-        echo(visible(text));
-        column = advance(column, text);
+        screen.atCursor((cursor) => {
+            // A cursor past the last column writes on the next row.
+            piece.place = cursor.x < cursor.columns ? cursor : { x: 0, y: cursor.y + 1 };
+            return visible(text);
+        });
     }
 
-    // The columns that the line's last character takes on the screen.
-    function lastWidth(last) {
-        if (last !== '\t') return width(last);
-        return column - advance(startColumn, line.slice(0, line.length - last.length));
+    // Cuts the line to its first `length` characters, on the screen too.
+    function cutTo(length) {
+        if (length >= line.length) return;
+        line = line.slice(0, length);
+        let k = 0;
+        let rest = length;
+        while (rest >= pieces[k].text.length) rest -= pieces[k++].text.length;
+        const piece = pieces[k];
+        const kept = piece.text.slice(0, rest);
+        piece.text = kept;
+        pieces.length = rest > 0 ? k + 1 : k;
+        screen.atCursor((cursor) => eraseFrom(cursor, piece.place) + visible(kept));
     }
 
     function eraseLast() {
-        if (line === '') return;
         const code = line.charCodeAt(line.length - 1);
-        const last = code >= 0xdc00 && code <= 0xdfff && line.length > 1 ? line.slice(-2) : line.slice(-1);
-        const n = lastWidth(last);
-        line = line.slice(0, line.length - last.length);
-        column -= n;
-        if (last === '\t') echo('\b'.repeat(n));
-        else echo('\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n));
-    }
-
-    function eraseWord() {
-        while (line !== '' && /\s$/.test(line)) eraseLast();
-        while (line !== '' && !/\s$/.test(line)) eraseLast();
+        const pair = code >= 0xdc00 && code <= 0xdfff && line.length > 1;
+        cutTo(line.length - (pair ? 2 : 1));
     }
 
     function flushLine(ending) {
         send(encoder.encode(line + ending));
         line = '';
+        pieces = [];
     }
 
     function control(ch) {
@@ -63,28 +77,27 @@ export function createLineDiscipline({ echo, send, end, interrupt }) {
             case '\r':
             case '\n':
                 if (ch === '\n' && afterCr) break;
-                echo('\r\n');
-                column = 0;
+                screen.write('\r\n');
                 flushLine('\n');
                 break;
             case '\x7f':
             case '\x08':
-                eraseLast();
+                if (line !== '') eraseLast();
                 break;
             case '\x15':
-                while (line !== '') eraseLast();
+                cutTo(0);
                 break;
             case '\x17':
-                eraseWord();
+                cutTo(line.replace(/\S*\s*$/u, '').length);
                 break;
             case '\x04':
                 if (line === '') end();
                 else flushLine('');
                 break;
             case '\x03':
-                echo('^C\r\n');
-                column = 0;
+                screen.write('^C\r\n');
                 line = '';
+                pieces = [];
                 interrupt();
                 break;
             case '\x16':
@@ -116,17 +129,6 @@ export function createLineDiscipline({ echo, send, end, interrupt }) {
                 control(data[at]);
                 data = data.slice(at + 1);
             }
-        },
-        // Notes text that the program showed, to know where the line starts.
-        output(text) {
-            column = advance(column, text);
-        },
-        // Forgets the line, for a new run.
-        reset() {
-            line = '';
-            column = 0;
-            afterCr = false;
-            literalNext = false;
         },
     };
 }

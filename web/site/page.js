@@ -8,6 +8,7 @@ import { FitAddon } from './addon-fit.mjs';
 import { createAlignmentView } from './alignment-view.js';
 import { createDecoder, visible } from './display.js';
 import { createLineDiscipline } from './line-discipline.js';
+import { createScreen } from './screen.js';
 
 const stopButton = document.getElementById('stop');
 const restartButton = document.getElementById('restart');
@@ -28,44 +29,14 @@ terminal.open(document.getElementById('terminal'));
 fit.fit();
 new ResizeObserver(() => fit.fit()).observe(document.getElementById('terminal'));
 
-// What the terminal is to show, fed to it a megabyte at a time as it draws:
-// the terminal drops what it is given beyond some 50 MB, and a learner's
-// word may be that long. A new run starts a new screen.
-const chunkSize = 1 << 20;
-let screenQueue = [];
-let inFlight = 0;
-let screenRun = 0;
-
-function show(text) {
-    if (text === '') return;
-    screenQueue.push(text);
-    pump();
-}
-
-function pump() {
-    while (inFlight < 2 * chunkSize && screenQueue.length > 0) {
-        let chunk = screenQueue.shift();
-        if (chunk.length > chunkSize) {
-            screenQueue.unshift(chunk.slice(chunkSize));
-            chunk = chunk.slice(0, chunkSize);
-        }
-        inFlight += chunk.length;
-        const run = screenRun;
-        terminal.write(chunk, () => {
-            if (run !== screenRun) return;
-            inFlight -= chunk.length;
-            pump();
-        });
-    }
-}
+// A new run starts a new screen.
+let screen = null;
+const show = (text) => screen.write(text);
 
 function newScreen() {
-    screenRun++;
-    screenQueue = [];
-    inFlight = 0;
+    screen?.dispose();
     terminal.reset();
-    // Backspace at the start of a wrapped row goes back to the row above.
-    terminal.write('\x1b[?45h');
+    screen = createScreen(terminal);
 }
 
 // The run: its worker, every byte it wrote, and its state: 'starting',
@@ -128,12 +99,14 @@ function give(message, transfer) {
     if (state === 'waiting') setState('running', 'Running.');
 }
 
-const discipline = createLineDiscipline({
-    echo: show,
-    send: (bytes) => give({ type: 'input', bytes }, [bytes.buffer]),
-    end: () => give({ type: 'end' }, []),
-    interrupt: () => stop('Ctrl-C'),
-});
+let discipline = null;
+const lineDiscipline = () =>
+    createLineDiscipline({
+        screen,
+        send: (bytes) => give({ type: 'input', bytes }, [bytes.buffer]),
+        end: () => give({ type: 'end' }, []),
+        interrupt: () => stop('Ctrl-C'),
+    });
 
 terminal.onData((data) => {
     if (state === 'ended' || state === 'stopped') {
@@ -159,7 +132,7 @@ function stop(how) {
 
 function start() {
     newScreen();
-    discipline.reset();
+    discipline = lineDiscipline();
     view.reset();
     output = new Uint8Array(1 << 16);
     outputLength = 0;
@@ -174,7 +147,6 @@ function start() {
             keep(message.bytes);
             const text = decode(message.bytes);
             show(visible(text));
-            discipline.output(text);
             updateView(false);
             if (state !== 'running') setState('running', 'Running.');
         } else if (message.type === 'waiting') {

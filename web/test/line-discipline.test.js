@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The line editing without a browser, on a real terminal without a screen
+// (xterm's headless build): what it sends to the program, and what the
+// terminal shows after the keys.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import xterm from '@xterm/headless';
+import { createLineDiscipline } from '../site/line-discipline.js';
+import { createScreen } from '../site/screen.js';
+
+const PROMPT = 'what? ';
+
+// Types the keys, one call each, after a prompt, on a terminal `columns`
+// wide; returns what was sent to the program (ending the input shows as
+// <end>), the terminal's rows, and the number of interrupts.
+async function typed(keys, columns = 20) {
+    const terminal = new xterm.Terminal({ cols: columns, rows: 6, convertEol: true, allowProposedApi: true });
+    const screen = createScreen(terminal);
+    const decoder = new TextDecoder('latin1');
+    let sent = '';
+    let interrupts = 0;
+    const discipline = createLineDiscipline({
+        screen,
+        send: (bytes) => (sent += decoder.decode(bytes)),
+        end: () => (sent += '<end>'),
+        interrupt: () => interrupts++,
+    });
+    screen.write(PROMPT);
+    for (const key of keys) discipline.input(key);
+    await new Promise((resolve) => screen.atCursor(resolve));
+    const buffer = terminal.buffer.active;
+    const rows = [];
+    for (let y = 0; y < buffer.length; y++) rows.push(buffer.getLine(y).translateToString(true).trimEnd());
+    while (rows.length > 0 && rows.at(-1) === '') rows.pop();
+    terminal.dispose();
+    return { sent, shown: rows.join('|'), interrupts };
+}
+
+test('line editing sends what a terminal in canonical mode would, and shows it', async () => {
+    const cases = [
+        { keys: ['z', 'y', '\r'], sent: 'zy\n', shown: 'what? zy' },
+        { keys: ['\n'], sent: '\n', shown: 'what?' },
+        { keys: ['\r'], sent: '\n', shown: 'what?' },
+        { keys: ['abc abcd\r'], sent: 'abc abcd\n', shown: 'what? abc abcd' },
+        { keys: ['z', 'y', 'x', '\x7f'], sent: '', shown: 'what? zy' },
+        { keys: ['z', 'y', 'x', '\x7f', '\r'], sent: 'zy\n', shown: 'what? zy' },
+        { keys: ['zyx', '\x7f', 'w'], sent: '', shown: 'what? zyw' },
+        { keys: ['\x7f', 'a', '\b', '\x7f', 'b\r'], sent: 'b\n', shown: 'what? b' },
+        { keys: ['ab\tc', '\x7f', '\x7f', '\r'], sent: 'ab\n', shown: 'what? ab' },
+        { keys: ['ab\tc', '\x7f', 'd'], sent: '', shown: 'what? ab        d' },
+        { keys: ['caf\u00e9', '\x7f', '\r'], sent: 'caf\n', shown: 'what? caf' },
+        { keys: ['\u{1f600}', '\x7f', 'x\r'], sent: 'x\n', shown: 'what? x' },
+        { keys: ['\u4e2d\u6587', '\x7f', 'x'], sent: '', shown: 'what? \u4e2dx' },
+        { keys: ['a\x01b', '\x7f', '\x7f', 'c'], sent: '', shown: 'what? ac' },
+        // The line wraps at 20 columns, and is erased across the wrap.
+        { keys: ['abcdefghijklmnop', '\x7f', '\x7f', '\x7f'], sent: '', shown: 'what? abcdefghijklm' },
+        { keys: ['abcdefghijklmn', 'x', '\x7f', 'y'], sent: '', shown: 'what? abcdefghijklmn|y' },
+        { keys: ['abcdefghijklmnopq', '\x15', 'x'], sent: '', shown: 'what? x' },
+        { keys: ['abcdefghijklmnopq', '\x7f', '\x7f', '\x7f', '\x7f'], sent: '', shown: 'what? abcdefghijklm' },
+        { keys: ['one two', '\x17', '\r'], sent: 'one \n', shown: 'what? one' },
+        { keys: ['one two  ', '\x17', '\x17', 'x'], sent: '', shown: 'what? x' },
+        { keys: ['one two', '\x15', 'x\r'], sent: 'x\n', shown: 'what? x' },
+        { keys: ['zy\r\nxyzzy\r\n'], sent: 'zy\nxyzzy\n', shown: 'what? zy|xyzzy' },
+        { keys: ['zy\r', '\n', '\r'], sent: 'zy\n\n', shown: 'what? zy' },
+        { keys: ['zy\n', '\n'], sent: 'zy\n\n', shown: 'what? zy' },
+        { keys: ['zy\rxyzzy\r'], sent: 'zy\nxyzzy\n', shown: 'what? zy|xyzzy' },
+        { keys: ['zy', '\x04', 'x\r'], sent: 'zyx\n', shown: 'what? zyx' },
+        { keys: ['zy\r', '\x04'], sent: 'zy\n<end>', shown: 'what? zy' },
+        { keys: ['\x04', '\x04'], sent: '<end><end>', shown: 'what?' },
+        { keys: ['a\x01b\r'], sent: 'a\x01b\n', shown: 'what? a^Ab' },
+        { keys: ['\x16\x04\x16\x03\r'], sent: '\x04\x03\n', shown: 'what? ^D^C' },
+        { keys: ['\x00\r'], sent: '\x00\n', shown: 'what? ^@' },
+        { keys: ['\u00e9\r'], sent: '\u00c3\u00a9\n', shown: 'what? \u00e9' },
+    ];
+    for (const c of cases) {
+        const got = await typed(c.keys);
+        assert.deepEqual(got, { sent: c.sent, shown: c.shown, interrupts: 0 }, JSON.stringify(c.keys));
+    }
+});
+
+test('Ctrl-C drops the line and interrupts the program', async () => {
+    assert.deepEqual(await typed(['zy', '\x03', 'x']), { sent: '', shown: 'what? zy^C|x', interrupts: 1 });
+});
