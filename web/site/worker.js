@@ -27,36 +27,11 @@ self.onmessage = (event) => {
     }
 };
 
-// Standard output is gathered and sent some 60 times a second while the
-// program runs, and whenever it waits or ends: a message per line would
-// swamp the page during a long trace.
-let pending = new Uint8Array(1 << 16);
-let pendingLength = 0;
-let lastSent = performance.now();
-
-function send() {
-    if (pendingLength > 0) {
-        const bytes = pending.slice(0, pendingLength);
-        self.postMessage({ type: 'output', bytes }, [bytes.buffer]);
-        pendingLength = 0;
-    }
-    lastSent = performance.now();
-}
-
-function gather(bytes) {
-    if (pendingLength + bytes.length > pending.length) {
-        const grown = new Uint8Array(Math.max(2 * pending.length, pendingLength + bytes.length));
-        grown.set(pending.subarray(0, pendingLength));
-        pending = grown;
-    }
-    pending.set(bytes, pendingLength);
-    pendingLength += bytes.length;
-}
-
-function writeOutput(fd, chunks) {
-    if (fd !== 1) return 0; // the program writes nothing else
-    for (const bytes of chunks) gather(bytes);
-    if (pendingLength >= 1 << 20 || performance.now() - lastSent >= 16) send();
+// Standard output comes gathered (see stdio.js): each batch is one message.
+function writeOutput(fd, bytes) {
+    if (fd !== 1) return 0; // a failure's line, which the exit status tells
+    const copy = bytes.slice();
+    self.postMessage({ type: 'output', bytes: copy }, [copy.buffer]);
     return 0;
 }
 
@@ -76,20 +51,21 @@ function take(max) {
 
 function readInput(max) {
     if (input.length > 0) return take(max);
-    send();
     self.postMessage({ type: 'waiting' });
     return new Promise((resolve) => {
         wake = () => resolve(take(max));
     });
 }
 
+let program = null;
 try {
-    const program = await createProgram({ noInitialRun: true, writeOutput, readInput });
+    program = await createProgram({ noInitialRun: true, writeOutput, readInput });
     const status = await program.ccall('main', 'number', [], [], { async: true });
     program._fflush(0);
-    send();
+    program.flushOutput();
     self.postMessage({ type: 'exit', status });
 } catch (error) {
-    send();
+    // What the program wrote before it died is shown.
+    program?.flushOutput();
     self.postMessage({ type: 'error', message: String(error && error.message ? error.message : error) });
 }

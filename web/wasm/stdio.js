@@ -5,22 +5,91 @@
 // as they are. The host (the node launcher, or the page's worker) sets two
 // functions on the module:
 //
-//   Module.writeOutput(fd, chunks): writes the bytes of chunks, an array of
-//     views into the program's memory that are valid only during the call,
-//     one after the other; returns 0, or the system's name for the error
-//     when the write failed, such as 'ENOSPC'.
+//   Module.writeOutput(fd, bytes): writes bytes, a view into the program's
+//     memory that is valid only during the call; returns 0, or the system's
+//     name for the error when the write failed, such as 'ENOSPC'.
 //   Module.readInput(max): returns up to max bytes as a Uint8Array (none at
 //     the end of input), the name of the error when the read failed, or, in
 //     the page's build, a promise of either while it waits for the learner.
 //
-// The program reports the error by its C library's message for it.
+// and calls Module.flushOutput() once main has returned and the C library
+// has flushed its streams: it hands over what standard output still holds,
+// and returns 0, or the error of a write that the program did not see fail.
+//
+// The program reports an error by its C library's message for it.
 mergeInto(LibraryManager.library, {
     $errnoOf__deps: ['$ERRNO_CODES'],
     $errnoOf: function (name) {
         return ERRNO_CODES[name] || ERRNO_CODES['EIO'];
     },
 
-    fd_write__deps: ['$errnoOf'],
+    // Standard output. A system call, or a message to the page, per line
+    // would cost more than the search of most lines, so whole lines are
+    // gathered, up to 64 KiB and for 10 ms at most, and handed over
+    // together. A write that does not end a line, such as a prompt, goes
+    // out at once with all that came before it, and so does all output
+    // before a read: the bytes and their order are the program's, and a
+    // prompt is there whenever the program waits. Once input has ended or
+    // failed, the program reads no more and is in its last query: from then
+    // on each write goes out at once, so that the program sees a write fail
+    // where the native one does, and reports it.
+    $stdoutBatch__postset: "Module['flushOutput'] = function () { return stdoutBatch.flush() || stdoutBatch.takeLost(); };",
+    $stdoutBatch: {
+        bytes: null,
+        length: 0,
+        since: 0, // when the first of the bytes held came
+        direct: false, // whether each write goes out at once
+        lost: '', // the error of a flush that no write of the program saw
+
+        flush: function () {
+            if (stdoutBatch.length === 0) return 0;
+            var error = Module['writeOutput'](1, stdoutBatch.bytes.subarray(0, stdoutBatch.length));
+            stdoutBatch.length = 0;
+            return error;
+        },
+
+        takeLost: function () {
+            var error = stdoutBatch.lost;
+            stdoutBatch.lost = '';
+            return error;
+        },
+
+        write: function (chunks) {
+            var error = stdoutBatch.takeLost();
+            if (error) return error;
+            if (stdoutBatch.bytes === null) stdoutBatch.bytes = new Uint8Array(1 << 16);
+            for (var k = 0; k < chunks.length; k++) {
+                var chunk = chunks[k];
+                if (stdoutBatch.length + chunk.length > stdoutBatch.bytes.length) {
+                    error = stdoutBatch.flush();
+                    if (error) return error;
+                }
+                if (chunk.length > stdoutBatch.bytes.length) {
+                    error = Module['writeOutput'](1, chunk);
+                    if (error) return error;
+                    continue;
+                }
+                if (stdoutBatch.length === 0) stdoutBatch.since = Date.now();
+                stdoutBatch.bytes.set(chunk, stdoutBatch.length);
+                stdoutBatch.length += chunk.length;
+            }
+            var last = chunks[chunks.length - 1];
+            if (stdoutBatch.direct || !last || last[last.length - 1] !== 10 || Date.now() - stdoutBatch.since >= 10)
+                return stdoutBatch.flush();
+            return 0;
+        },
+
+        // Called before each read, and with what the read got.
+        beforeRead: function () {
+            var error = stdoutBatch.flush();
+            if (error) stdoutBatch.lost = error;
+        },
+        afterRead: function (got) {
+            if (typeof got === 'string' || got.length === 0) stdoutBatch.direct = true;
+        },
+    },
+
+    fd_write__deps: ['$errnoOf', '$stdoutBatch'],
     fd_write__sig: 'iiiii',
     fd_write: function (fd, iov, iovcnt, pnum) {
         // Addresses past 2 GiB arrive as negative numbers.
@@ -34,7 +103,9 @@ mergeInto(LibraryManager.library, {
             if (len > 0) chunks.push(HEAPU8.subarray(ptr, ptr + len));
             num += len;
         }
-        var error = Module['writeOutput'](fd, chunks);
+        var error = 0;
+        if (fd === 1) error = stdoutBatch.write(chunks);
+        else for (k = 0; k < chunks.length && !error; k++) error = Module['writeOutput'](fd, chunks[k]);
         if (error) return errnoOf(error);
         HEAPU32[pnum >>> 2] = num;
         return 0;
@@ -42,8 +113,9 @@ mergeInto(LibraryManager.library, {
 
     // Fills the buffers of iov in order with the bytes read; returns 0 or the
     // error number.
-    $storeInput__deps: ['$errnoOf'],
+    $storeInput__deps: ['$errnoOf', '$stdoutBatch'],
     $storeInput: function (got, iov, iovcnt, pnum) {
+        stdoutBatch.afterRead(got);
         if (typeof got === 'string') return errnoOf(got);
         var done = 0;
         for (var k = 0; k < iovcnt && done < got.length; k++) {
@@ -57,9 +129,9 @@ mergeInto(LibraryManager.library, {
     },
 
 #if ASYNCIFY
-    fd_read__deps: ['$storeInput', '$errnoOf', '$Asyncify'],
+    fd_read__deps: ['$storeInput', '$stdoutBatch', '$Asyncify'],
 #else
-    fd_read__deps: ['$storeInput', '$errnoOf'],
+    fd_read__deps: ['$storeInput', '$stdoutBatch'],
 #endif
     fd_read__sig: 'iiiii',
     fd_read: function (fd, iov, iovcnt, pnum) {
@@ -68,6 +140,7 @@ mergeInto(LibraryManager.library, {
         var max = 0;
         for (var k = 0; k < iovcnt; k++)
             max += HEAPU32[(iov + 8 * k + 4) >>> 2];
+        stdoutBatch.beforeRead();
 #if ASYNCIFY
         // Suspends the program while the host waits for input; returns at
         // once, without suspending, when the host has bytes at hand.
