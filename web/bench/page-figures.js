@@ -17,7 +17,7 @@ const firstPrompt = [];
 for (let k = 0; k < loads; k++) {
     const context = await browser.createBrowserContext();
     const page = await openSession(context, site.url);
-    firstPrompt.push(await page.evaluate(() => window.bruteSearch.firstPromptAt));
+    firstPrompt.push(await page.evaluate(() => window.pageProbe.firstPromptAt));
     await context.close();
 }
 await browser.close();

@@ -150,6 +150,7 @@ export function createAlignmentView(container) {
     function schedule() {
         if (working) return;
         working = true;
+        busy();
         setTimeout(work, 0);
     }
 
@@ -532,7 +533,7 @@ export function createAlignmentView(container) {
         update(bytes, { ended: end = false } = {}) {
             latest = bytes;
             ended = end;
-            work();
+            schedule();
         },
         // The program was started again: a new session.
         reset() {

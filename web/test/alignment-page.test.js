@@ -4,9 +4,8 @@
 // rules. The view is fed the program's output as the page feeds it: the
 // whole output so far, growing, in several calls.
 //
-// Each row reads as "position matched compares [found] | cells", a cell
-// being =x (matched), !x (differed) or .x (never compared); the current step
-// is marked with ▶.
+// Each row reads as "position matched compares [found] | cells" (see
+// browser.js); the current step is marked with ▶.
 //
 // SCREENSHOT=path writes a picture of the worked example, stepped to its
 // third alignment, from Chromium.
@@ -16,7 +15,7 @@ import { mkdtemp, readdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { assertNoAxeViolations, eachBrowser, openPage, serveSite } from './browser.js';
+import { alignmentView, assertNoAxeViolations, eachBrowser, openPage, serveSite } from './browser.js';
 import { nativeOutput } from './program.js';
 
 // The benchmarks' compare-heavy input: 3,000 'a' then 'b', over 600,000 'a'.
@@ -98,34 +97,6 @@ async function feed(page, file) {
     }, file);
 }
 
-async function shown(page) {
-    return page.evaluate(() => {
-        const root = document.querySelector('.av');
-        const rows = [...root.querySelectorAll('.av-row[data-row]')].map((r) => {
-            const text = (sel) => r.querySelector(sel).textContent.replace('▶ ', '');
-            const found = r.querySelector('.av-result').textContent ? ' found' : '';
-            const cells = [...r.querySelectorAll('.av-cells .av-cell')]
-                .filter((c) => c.textContent)
-                .map(
-                    (c) =>
-                        (c.classList.contains('av-eq') ? '=' : c.classList.contains('av-ne') ? '!' : '.') +
-                        c.textContent,
-                );
-            return {
-                line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${cells.join(' ')}`,
-                selected: r.getAttribute('aria-selected') === 'true',
-                marked: r.querySelector('.av-pos').textContent.startsWith('▶'),
-            };
-        });
-        return {
-            step: root.dataset.step,
-            rows,
-            check: root.querySelector('.av-check').textContent,
-            setsize: root.querySelector('.av-row[data-row]')?.getAttribute('aria-setsize'),
-        };
-    });
-}
-
 // A long row's cells, shortened to its first two and its last one.
 const shorten = (line) =>
     line.replace(/\| (.*)$/, (_, cells) => {
@@ -149,7 +120,7 @@ eachBrowser(openView, (name, withView) => {
     withView('the worked example', async (page, t) => {
         await feed(page, 'worked.out');
         await page.select('.av-query', '0');
-        let view = await shown(page);
+        let view = await alignmentView(page);
         assert.deepEqual(
             view.rows.map((r) => r.line),
             WORKED_ROWS,
@@ -158,7 +129,7 @@ eachBrowser(openView, (name, withView) => {
         await assertNoAxeViolations(page);
         for (const { keys, step, current } of WORKED_KEYS) {
             await press(page, keys);
-            view = await shown(page);
+            view = await alignmentView(page);
             assert.equal(view.step, step, keys.join(' '));
             const selected = view.rows.filter((r) => r.selected);
             assert.deepEqual(
@@ -185,12 +156,12 @@ eachBrowser(openView, (name, withView) => {
             `read and drawn ${Math.round(ms)} ms after the first call (ten calls 20 ms apart); longest pause of the page ${Math.round(longestGap)} ms`,
         );
         await page.select('.av-query', '0');
-        let view = await shown(page);
+        let view = await alignmentView(page);
         assert.equal(view.setsize, '597000');
         assert.match(view.check, /add up to 1,791,597,000, the count in the program's summary line/);
         for (const { keys, step, current, first, rows } of HEAVY_KEYS) {
             await press(page, keys);
-            view = await shown(page);
+            view = await alignmentView(page);
             assert.equal(view.step, step, keys.join(' '));
             assert.equal(view.rows.length, rows, 'rows in the document');
             if (first) assert.equal(shorten(view.rows[0].line), first);

@@ -18,11 +18,17 @@
 //       pixels, that has loaded url; beforeLoad(page), when given, runs
 //       before the page is loaded.
 //   openSession(browser, url, [{beforeLoad}]) -> page
-//       Opens the page and waits until the program waits for input.
+//       Opens the page with the tests' probe in it (page-probe.js) and
+//       waits until the program waits for input.
 //   waitForState(page, state, [timeout]) -> the program's state in the
 //       page: 'running', 'waiting', 'ended' or 'stopped'.
 //   programOutput(page) -> Buffer: every byte the program wrote in the
 //       current run.
+//   screenText(page) -> the rows that the terminal shows, one a line.
+//   alignmentView(page) -> what the alignment view shows: {step, rows,
+//       check, setsize}, each row {line, selected, marked}, its line
+//       reading "position matched compares [found] | cells", a cell being
+//       =x (matched), !x (differed) or .x (never compared).
 //   typeKeys(page, keys), control(page, letter), paste(page, text)
 //       Keyboard input to the terminal: text and key names as puppeteer's
 //       keyboard takes them ('Enter', 'Backspace'), a Ctrl chord, and a
@@ -44,6 +50,7 @@ import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
+import { installPageProbe } from './page-probe.js';
 import { root } from './program.js';
 
 export const browsers = ['chromium', 'firefox'];
@@ -145,7 +152,7 @@ export async function launchBrowser(name) {
 }
 
 export async function waitForState(page, state, timeout = 60000) {
-    await page.waitForFunction((wanted) => window.bruteSearch?.state === wanted, { timeout, polling: 50 }, state);
+    await page.waitForFunction((wanted) => document.body?.dataset.state === wanted, { timeout, polling: 50 }, state);
     return state;
 }
 
@@ -157,8 +164,13 @@ export async function openPage(browser, url, width, { beforeLoad } = {}) {
     return page;
 }
 
-export async function openSession(browser, url, options) {
-    const page = await openPage(browser, url, 1280, options);
+export async function openSession(browser, url, { beforeLoad } = {}) {
+    const page = await openPage(browser, url, 1280, {
+        beforeLoad: async (page) => {
+            await page.evaluateOnNewDocument(installPageProbe);
+            await beforeLoad?.(page);
+        },
+    });
     await waitForState(page, 'waiting');
     await page.focus('.xterm-helper-textarea');
     return page;
@@ -166,7 +178,7 @@ export async function openSession(browser, url, options) {
 
 export async function programOutput(page) {
     const base64 = await page.evaluate(() => {
-        const bytes = window.bruteSearch.output();
+        const bytes = window.pageProbe.output();
         let text = '';
         for (let i = 0; i < bytes.length; i += 0x8000)
             text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -188,11 +200,45 @@ export async function control(page, letter) {
     await page.keyboard.up('Control');
 }
 
-// A paste goes through the terminal's own paste handling, which a paste
-// event in the page reaches too (a synthetic paste event carries no data
-// in every browser).
 export async function paste(page, text) {
-    await page.evaluate((pasted) => window.bruteSearch.terminal.paste(pasted), text);
+    await page.evaluate((pasted) => window.pageProbe.paste(pasted), text);
+}
+
+export async function screenText(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll('.xterm-rows > div')];
+        const lines = rows.map((row) => row.textContent.replaceAll('\u00a0', ' ').trimEnd());
+        while (lines.length > 0 && lines.at(-1) === '') lines.pop();
+        return lines.join('\n');
+    });
+}
+
+export async function alignmentView(page) {
+    return page.evaluate(() => {
+        const root = document.querySelector('.av');
+        const rows = [...root.querySelectorAll('.av-row[data-row]')].map((r) => {
+            const text = (sel) => r.querySelector(sel).textContent.replace('▶ ', '');
+            const found = r.querySelector('.av-result').textContent ? ' found' : '';
+            const cells = [...r.querySelectorAll('.av-cells .av-cell')]
+                .filter((c) => c.textContent)
+                .map(
+                    (c) =>
+                        (c.classList.contains('av-eq') ? '=' : c.classList.contains('av-ne') ? '!' : '.') +
+                        c.textContent,
+                );
+            return {
+                line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${cells.join(' ')}`,
+                selected: r.getAttribute('aria-selected') === 'true',
+                marked: r.querySelector('.av-pos').textContent.startsWith('▶'),
+            };
+        });
+        return {
+            step: root.dataset.step,
+            rows,
+            check: root.querySelector('.av-check').textContent,
+            setsize: root.querySelector('.av-row[data-row]')?.getAttribute('aria-setsize'),
+        };
+    });
 }
 
 export function eachBrowser(open, define) {

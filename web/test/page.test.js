@@ -14,6 +14,8 @@ import {
     openSession,
     paste,
     programOutput,
+    screenText,
+    alignmentView,
     serveSite,
     typeKeys,
     waitForState,
@@ -36,8 +38,7 @@ const compareHeavyNative = () => (compareHeavyOutput ??= nativeOutput(compareHea
 async function endInput(page) {
     await control(page, 'd');
     await waitForState(page, 'ended', 120000);
-    assert.equal(await page.evaluate(() => window.bruteSearch.exitStatus), 0);
-    assert.match(await page.$eval('#status', (e) => e.textContent), /exit status 0/);
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'The program ended with exit status 0.');
 }
 
 async function assertSameAsNative(page, input) {
@@ -48,11 +49,16 @@ async function assertSameAsNative(page, input) {
     );
 }
 
-const screen = (page) => page.evaluate(() => window.bruteSearch.screen());
+const screen = screenText;
 
 // Waits until the terminal shows text.
-const shows = (page, text, timeout = 120000) =>
-    page.waitForFunction((wanted) => window.bruteSearch.screen().includes(wanted), { timeout }, text);
+async function shows(page, text, timeout = 120000) {
+    const deadline = Date.now() + timeout;
+    while (!(await screenText(page)).includes(text)) {
+        if (Date.now() > deadline) throw new Error(`the terminal never showed ${JSON.stringify(text)}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+}
 
 // What each page asked for from other hosts, from the start of its load. A
 // data: URL (the page's empty icon) holds its bytes and asks no host.
@@ -77,6 +83,14 @@ eachBrowser(
             await shows(page, 'FOUND        zy', 30000);
             await waitForState(page, 'waiting');
             const shown = await screen(page);
+            // The alignment view draws the query that the program reported.
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+            const view = await alignmentView(page);
+            assert.deepEqual(
+                view.rows.map((r) => r.line),
+                ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'],
+            );
+            assert.equal(view.check, "✓ The comparisons drawn add up to 6, the count in the program's summary line.");
             assert.match(shown, /^what pattern are you searching for\? zy$/m);
             assert.match(shown, /^what text you would like to search\? xyzzy$/m);
             await endInput(page);
@@ -127,11 +141,11 @@ eachBrowser(
 
         session('a 50 MB word', async (page) => {
             const word = a(50000000);
-            await page.evaluate((n) => window.bruteSearch.terminal.paste(`a\r${'a'.repeat(n)}\r`), word.length);
+            await page.evaluate((n) => window.pageProbe.paste(`a\r${'a'.repeat(n)}\r`), word.length);
             await endInput(page);
             // Compared by digest: the output is 100 MB.
             const digest = await page.evaluate(async () => {
-                const hash = await crypto.subtle.digest('SHA-256', window.bruteSearch.output());
+                const hash = await crypto.subtle.digest('SHA-256', window.pageProbe.output());
                 return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('');
             });
             assert.equal(
@@ -164,7 +178,7 @@ eachBrowser(
             await page.evaluate(() => {
                 window.framesWhileRunning = 0;
                 const count = () => {
-                    if (window.bruteSearch.state === 'running') window.framesWhileRunning++;
+                    if (document.body.dataset.state === 'running') window.framesWhileRunning++;
                     requestAnimationFrame(count);
                 };
                 requestAnimationFrame(count);

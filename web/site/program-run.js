@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// One run of the program, in a worker, behind a terminal. It attaches to the
+// terminal as xterm's addons do: activate(terminal) starts the program,
+// dispose() stops it and lets the terminal go. The terminal shows what the
+// program writes and edits the learner's lines; every byte of the run is
+// kept for the alignment view.
+//
+// The run tells its owner:
+//   onState(state, sentence): 'starting', 'running', 'waiting' (for input),
+//     'ended' or 'stopped', with a sentence for the status line;
+//   onOutput(bytes, ended): every byte written so far (a view that stays
+//     valid), and whether the run is over;
+//   onRestart(): Enter was pressed after the run ended.
+import { createDecoder, visible } from './display.js';
+import { createLineDiscipline } from './line-discipline.js';
+import { createScreen } from './screen.js';
+
+export class ProgramRun {
+    constructor({ onState, onOutput, onRestart }) {
+        this.onState = onState;
+        this.onOutput = onOutput;
+        this.onRestart = onRestart;
+        this.state = 'starting';
+        this.worker = null;
+        this.output = new Uint8Array(1 << 16);
+        this.length = 0;
+        this.decode = createDecoder();
+    }
+
+    activate(terminal) {
+        terminal.reset();
+        this.screen = createScreen(terminal);
+        this.discipline = createLineDiscipline({
+            screen: this.screen,
+            send: (bytes) => this.give({ type: 'input', bytes }, [bytes.buffer]),
+            end: () => this.give({ type: 'end' }, []),
+            interrupt: () => this.stop('Ctrl-C'),
+        });
+        this.typing = terminal.onData((data) => {
+            if (this.worker) this.discipline.input(data);
+            else if (data === '\r') this.onRestart();
+        });
+        this.setState('starting', 'Starting the program…');
+        this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+        this.worker.onmessage = (event) => this.receive(event.data);
+        this.worker.onerror = (event) => {
+            event.preventDefault();
+            const why = event.message || 'the worker failed to load';
+            this.finish('ended', `The program could not run: ${why}`, 'the program could not run.');
+        };
+    }
+
+    // Ends the program at once; `how` says what stopped it.
+    stop(how) {
+        if (this.worker) this.finish('stopped', `Stopped by ${how}. The program did not finish.`, `stopped by ${how}.`);
+    }
+
+    dispose() {
+        this.worker?.terminate();
+        this.worker = null;
+        this.typing?.dispose();
+        this.screen?.dispose();
+    }
+
+    setState(state, sentence) {
+        this.state = state;
+        this.onState(state, sentence);
+    }
+
+    // Input given to a program that waits sets it running again.
+    give(message, transfer) {
+        if (!this.worker) return;
+        this.worker.postMessage(message, transfer);
+        if (this.state === 'waiting') this.setState('running', 'Running.');
+    }
+
+    receive(message) {
+        if (message.type === 'output') {
+            this.keep(message.bytes);
+            this.screen.write(visible(this.decode(message.bytes)));
+            this.onOutput(this.output.subarray(0, this.length), false);
+            if (this.state !== 'running') this.setState('running', 'Running.');
+        } else if (message.type === 'waiting') {
+            this.setState('waiting', 'Waiting for input.');
+        } else if (message.type === 'exit') {
+            const status = `exit status ${message.status}`;
+            this.finish('ended', `The program ended with ${status}.`, `${status}.`);
+        } else if (message.type === 'error') {
+            this.finish('ended', `The program failed: ${message.message}`, 'the program failed.');
+        }
+    }
+
+    keep(bytes) {
+        if (this.length + bytes.length > this.output.length) {
+            let size = this.output.length;
+            while (size < this.length + bytes.length) size *= 2;
+            const grown = new Uint8Array(size);
+            grown.set(this.output.subarray(0, this.length));
+            this.output = grown;
+        }
+        this.output.set(bytes, this.length);
+        this.length += bytes.length;
+    }
+
+    finish(state, sentence, note) {
+        this.worker.terminate();
+        this.worker = null;
+        this.onOutput(this.output.subarray(0, this.length), true);
+        this.screen.write(`\r\n\x1b[2m[${note} Press Enter to start again.]\x1b[22m\r\n`);
+        this.setState(state, sentence);
+    }
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Loaded by the tests into the page before the page's own scripts run:
+// window.pageProbe keeps what the tests need to see and do that the page
+// does not show as such.
+//
+//   output(): Uint8Array, every byte that the current run's worker sent.
+//   firstPromptAt: ms from the start of the page until the program first
+//     waited for input, or null.
+//   paste(text): a paste into the terminal, as from the clipboard.
+//
+// Its source is handed to the browser as it stands: it uses nothing outside.
+export function installPageProbe() {
+    let chunks = [];
+    const probe = {
+        firstPromptAt: null,
+        output() {
+            const bytes = new Uint8Array(chunks.reduce((n, chunk) => n + chunk.length, 0));
+            let at = 0;
+            for (const chunk of chunks) {
+                bytes.set(chunk, at);
+                at += chunk.length;
+            }
+            return bytes;
+        },
+        paste(text) {
+            const event = new Event('paste', { bubbles: true, cancelable: true });
+            event.clipboardData = { getData: () => text };
+            document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
+        },
+    };
+    window.pageProbe = probe;
+
+    // Each worker is a new run of the program.
+    const PageWorker = window.Worker;
+    window.Worker = class extends PageWorker {
+        constructor(...args) {
+            super(...args);
+            const kept = [];
+            chunks = kept;
+            this.addEventListener('message', (event) => {
+                if (event.data.type === 'output') kept.push(event.data.bytes);
+            });
+        }
+    };
+
+    new MutationObserver(() => {
+        if (probe.firstPromptAt === null && document.body?.dataset.state === 'waiting') {
+            probe.firstPromptAt = performance.now();
+        }
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
+}
