@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// The alignment view's fixed parts, as built once: the query picker and the
+// sentences about the query, the stepping controls, the grid of cells, and
+// the legend. Returns the root and the parts that the view fills in.
+import { el } from './dom.js';
+
+const hiddenSr = { 'aria-hidden': 'true' };
+
+function head(ui) {
+    ui.progress = el('p', { class: 'av-progress', hidden: true });
+    ui.select = el('select', { class: 'av-query', disabled: true });
+    ui.status = el('p', { class: 'av-status' });
+    const picker = el('label', { class: 'av-picker' }, 'Query ', ui.select);
+    return [ui.progress, el('div', { class: 'av-head' }, picker, ui.status)];
+}
+
+function steps(ui) {
+    const button = (go, key, text, extra = {}) =>
+        el('button', { type: 'button', 'data-go': go, 'aria-keyshortcuts': key, ...extra }, text);
+    ui.allButton = button('all', 'Escape', 'All', { 'aria-pressed': 'true' });
+    ui.goto = el('input', { type: 'range', min: 0, max: 0, value: 0, class: 'av-goto-range' });
+    ui.steps = el(
+        'div',
+        { class: 'av-steps', role: 'group', 'aria-label': 'Step through the alignments', hidden: true },
+        button('first', 'Home', 'First'),
+        button('prev', 'ArrowUp', 'Previous'),
+        button('next', 'ArrowDown', 'Next'),
+        button('last', 'End', 'Last'),
+        ui.allButton,
+        el('label', { class: 'av-goto' }, 'Alignment ', ui.goto),
+    );
+    return ui.steps;
+}
+
+function columnHeads(ui) {
+    const head = (name, text) => el('span', { class: `av-num av-${name}` }, text);
+    ui.ruler = el('span', { class: 'av-cells av-ruler' });
+    ui.header = el(
+        'div',
+        { class: 'av-header', ...hiddenSr },
+        head('pos', 'position'),
+        head('matched', 'matched'),
+        head('count', 'compares'),
+        el('span', { class: 'av-result' }),
+        ui.ruler,
+    );
+    return ui.header;
+}
+
+function pan(ui) {
+    const arrow = (by, label, key, text) =>
+        el('button', { type: 'button', 'data-pan': by, 'aria-label': label, 'aria-keyshortcuts': key }, text);
+    ui.panRange = el('input', { type: 'range', min: 0, max: 0, value: 0, class: 'av-pan-range' });
+    ui.pan = el(
+        'div',
+        { class: 'av-pan', role: 'group', 'aria-label': 'Bytes shown', hidden: true },
+        arrow(-1, 'Earlier bytes', 'ArrowLeft', '◀'),
+        el('label', { class: 'av-pan-label' }, 'First byte shown ', ui.panRange),
+        arrow(1, 'Later bytes', 'ArrowRight', '▶'),
+    );
+    return ui.pan;
+}
+
+function grid(ui) {
+    const textRow = (label, cells, extra = {}) =>
+        el('div', { class: 'av-textrow', ...hiddenSr, ...extra }, el('span', { class: 'av-textlabel' }, label), cells);
+    ui.textSays = el('p', { class: 'av-sr av-text-says' });
+    ui.textCells = el('span', { class: 'av-cells av-text-cells' });
+    ui.patCells = el('span', { class: 'av-cells av-pat-cells' });
+    ui.patRow = textRow('pattern', ui.patCells, { class: 'av-textrow av-patrow', hidden: true });
+    ui.list = el('div', { class: 'av-list', role: 'listbox', tabindex: 0, 'aria-label': 'Alignments tried, in order' });
+    ui.window = el('p', { class: 'av-window' });
+    // One cell, measured for the sizes of every cell and row.
+    ui.probeCell = el('span', { class: 'av-cell' }, 'M');
+    ui.probeRow = el('div', { class: 'av-row' }, el('span', { class: 'av-cells' }, ui.probeCell));
+    ui.grid = el(
+        'div',
+        { class: 'av-grid', hidden: true },
+        ui.textSays,
+        columnHeads(ui),
+        textRow('text', ui.textCells),
+        ui.patRow,
+        ui.list,
+        ui.window,
+        pan(ui),
+        el('div', { class: 'av-probe', ...hiddenSr }, ui.probeRow),
+    );
+    return ui.grid;
+}
+
+function legend(ui) {
+    const sample = (mark, text) => el('span', { class: `av-cell ${mark}`, ...hiddenSr }, text);
+    ui.legend = el(
+        'p',
+        { class: 'av-legend', hidden: true },
+        sample('av-eq', 'a'),
+        ' underlined: matched ',
+        sample('av-ne', 'b'),
+        ' boxed and striped: differed ',
+        sample('av-plain', 'c'),
+        ' plain: never compared ',
+        sample('av-text-sample av-hex', 'C3'),
+        ' two hex digits: a byte that is not printable ASCII',
+    );
+    ui.keys = el(
+        'p',
+        { class: 'av-keys', hidden: true },
+        'Keys, once the rows have focus: ↑ and ↓ step, Home and End go to the first and last alignment, ' +
+            'Page Up and Page Down move a screen, Escape shows all, ← and → move along the bytes.',
+    );
+    return [ui.legend, ui.keys];
+}
+
+export function buildAlignmentParts() {
+    const ui = {};
+    ui.check = el('p', { class: 'av-check', hidden: true });
+    ui.detail = el('p', { class: 'av-detail', 'aria-live': 'polite' });
+    const root = el('div', { class: 'av' }, ...head(ui), ui.check, steps(ui), ui.detail, grid(ui), ...legend(ui));
+    return { root, ui };
+}
