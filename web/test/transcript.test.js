@@ -87,6 +87,31 @@ const malformedCases = [
         ],
     },
     {
+        name: 'a summary line that counts fewer comparisons than drawn',
+        output:
+            BANNER +
+            ASK +
+            failed(0) +
+            failed(0) +
+            failed(1) +
+            'search(): performed 5 compares.\n' +
+            'Text    = xyzzy\nFOUND        zy\n',
+        queries: [
+            { ...found('zy', 'xyzzy', 3, 5, ['0 0 1', '1 0 2', '2 1 4', '3 2 6 found']), total: 6, agrees: false },
+        ],
+    },
+    {
+        // A pattern prompt begins with a blank line: the report's own line end is not it.
+        name: 'a prompt right after a miss line, without its blank line, is not a query',
+        output: BANNER + PRESET_OUTPUT + PRESET_OUTPUT.slice(1),
+        queries: [{ ...PRESET, unreadable: null, agrees: true }],
+    },
+    {
+        name: 'a prompt right after a FOUND line, without its blank line, is not a query',
+        output: BANNER + ASK + 'search(): performed 1 compares.\nText    = a\nFOUND     a\n' + PRESET_OUTPUT.slice(1),
+        queries: [{ ...found('a', 'a', 0, 1, ['0 1 1 found']), unreadable: null, agrees: true }],
+    },
+    {
         name: 'a line the program does not write: said so, and the next query read',
         output: BANNER + ASK + failed(0) + 'only matched many characters... try again\n' + PRESET_OUTPUT,
         queries: [
