@@ -103,9 +103,8 @@ class Columns {
 // One query as the transcript tells it. Rows are read through row(i) so that
 // large queries need no object per row.
 class Query {
-    constructor(index, start) {
+    constructor(index) {
         this.index = index; // 0-based, in the order of the run
-        this.start = start; // byte offset of its pattern prompt
         this.pattern = null; // Uint8Array, from the report
         this.text = null; // Uint8Array, from the report
         this.found = false;
@@ -184,7 +183,7 @@ export class TranscriptParser {
                     this.pos = Math.max(p, b.length - PATTERN_PROMPT.length + 1);
                     return false;
                 }
-                this.current = new Query(this.queries.length, at);
+                this.current = new Query(this.queries.length);
                 this.pos = at + PATTERN_PROMPT.length;
                 this.state = 'pattern';
                 return true;
