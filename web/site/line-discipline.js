@@ -35,18 +35,28 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
     let afterCr = false;
     let literalNext = false;
 
-    function insert(text) {
-        const piece = { text, place: null };
+    // Echoes text as a new piece of the line, on a line of its own when
+    // `newLine` is set and the cursor is not at the start of one.
+    function echo(text, newLine = false) {
+        const piece = { text, place: null, writes: screen.writes };
         pieces.push(piece);
-        line += text;
         screen.atCursor((cursor) => {
+            const broken = newLine && cursor.x > 0;
             // A cursor past the last column writes on the next row.
-            piece.place = cursor.x < cursor.columns ? cursor : { x: 0, y: cursor.y + 1 };
-            return visible(text);
+            const wraps = broken || cursor.x >= cursor.columns;
+            piece.place = wraps ? { x: 0, y: cursor.y + 1 } : cursor;
+            return (broken ? '\r\n' : '') + visible(text);
         });
     }
 
+    function insert(text) {
+        line += text;
+        echo(text);
+    }
+
     // Cuts the line to its first `length` characters, on the screen too.
+    // The program's output may have come after what is cut: then the part
+    // kept is shown again beneath it, as the line now reads.
     function cutTo(length) {
         if (length >= line.length) return;
         line = line.slice(0, length);
@@ -54,6 +64,11 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
         let rest = length;
         while (rest >= pieces[k].text.length) rest -= pieces[k++].text.length;
         const piece = pieces[k];
+        if (piece.writes !== screen.writes) {
+            pieces = [];
+            echo(line, true);
+            return;
+        }
         const kept = piece.text.slice(0, rest);
         piece.text = kept;
         pieces.length = rest > 0 ? k + 1 : k;

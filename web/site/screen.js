@@ -5,7 +5,7 @@
 // where the cursor is waits until everything before it has been drawn.
 const chunkSize = 1 << 20;
 
-// write(text) shows text; atCursor(step) runs step(cursor) once all that
+// write(text) shows text (counted in writes); atCursor(step) runs step(cursor) once all that
 // came before is drawn, and shows the text that it returns. The cursor is
 // {x, y, columns}: its column, its row counted from the top of the
 // scrollback, and the terminal's width (x is the width itself after a
@@ -48,8 +48,12 @@ export function createScreen(terminal) {
     }
 
     return {
+        // How many times write() was called: a step can tell whether other
+        // text came in since it was asked for.
+        writes: 0,
         write(text) {
             if (text === '' || disposed) return;
+            this.writes++;
             queue.push(text);
             pump();
         },

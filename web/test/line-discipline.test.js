@@ -11,7 +11,7 @@ import { createScreen } from '../site/screen.js';
 const PROMPT = 'what? ';
 
 // Types the keys, one call each, after a prompt, on a terminal `columns`
-// wide; returns what was sent to the program (ending the input shows as
+// wide ({output} stands for what the program writes meanwhile); returns what was sent to the program (ending the input shows as
 // <end>), the terminal's rows, and the number of interrupts.
 async function typed(keys, columns = 20) {
     const terminal = new xterm.Terminal({ cols: columns, rows: 6, convertEol: true, allowProposedApi: true });
@@ -26,7 +26,10 @@ async function typed(keys, columns = 20) {
         interrupt: () => interrupts++,
     });
     screen.write(PROMPT);
-    for (const key of keys) discipline.input(key);
+    for (const key of keys) {
+        if (typeof key === 'string') discipline.input(key);
+        else screen.write(key.output);
+    }
     await new Promise((resolve) => screen.atCursor(resolve));
     const buffer = terminal.buffer.active;
     const rows = [];
@@ -77,6 +80,22 @@ test('line editing sends what a terminal in canonical mode would, and shows it',
     for (const c of cases) {
         const got = await typed(c.keys);
         assert.deepEqual(got, { sent: c.sent, shown: c.shown, interrupts: 0 }, JSON.stringify(c.keys));
+    }
+});
+
+test('typed ahead of the program, a line is erased without its output and shown again beneath it', async () => {
+    const cases = [
+        { keys: ['ab', { output: 'out\n' }, '\x7f'], shown: 'what? about|a' },
+        { keys: ['ab', { output: 'out' }, '\x7f'], shown: 'what? about|a' },
+        { keys: ['ab', { output: 'out\n' }, '\x15'], shown: 'what? about' },
+        { keys: ['ab', { output: 'out\n' }, '\x7f', 'c', '\x7f', 'd'], shown: 'what? about|ad' },
+        { keys: ['ab', { output: 'out ' }, 'cd', '\x7f'], shown: 'what? about c' },
+        { keys: ['ab', { output: 'out ' }, 'c', '\x7f', '\x7f'], shown: 'what? about|a' },
+        { keys: ['ab', { output: 'out\n' }, '\x7f', '\r'], sent: 'a\n', shown: 'what? about|a' },
+    ];
+    for (const c of cases) {
+        const got = await typed(c.keys);
+        assert.deepEqual(got, { sent: c.sent ?? '', shown: c.shown, interrupts: 0 }, JSON.stringify(c.keys));
     }
 });
 
