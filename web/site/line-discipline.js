@@ -17,9 +17,10 @@ const special = /[\r\n\x7f\x08\x15\x17\x04\x03\x16]/;
 const encoder = new TextEncoder();
 
 // Back from the cursor to an earlier place on the screen, then erase all
-// from there on.
+// from there on. A place gone from the scrollback is not reached.
 function eraseFrom(cursor, place) {
-    const up = cursor.y - place.y;
+    if (place.marker.isDisposed) return '';
+    const up = cursor.y - (place.marker.line + place.below);
     return (up > 0 ? `\x1b[${up}A` : '') + `\x1b[${place.x + 1}G\x1b[J`;
 }
 
@@ -28,8 +29,11 @@ function eraseFrom(cursor, place) {
 export function createLineDiscipline({ screen, send, end, interrupt }) {
     let line = '';
     // The line as it was echoed, a piece of text at a time, each with the
-    // place on the screen where it began once it is drawn.
+    // place on the screen where it began once it is drawn: the row's
+    // marker, `below` it 0 or 1 rows, and the column.
     let pieces = [];
+    // The markers of the line, let go once it is done.
+    let markers = [];
     // Whether the last character was a CR (a LF right after it is the same
     // Enter), and whether the next one is taken as it is.
     let afterCr = false;
@@ -39,14 +43,26 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
     // `newLine` is set and the cursor is not at the start of one.
     function echo(text, newLine = false) {
         const piece = { text, place: null, writes: screen.writes };
+        const lineMarkers = markers;
         pieces.push(piece);
         screen.atCursor((cursor) => {
             const broken = newLine && cursor.x > 0;
             // A cursor past the last column writes on the next row.
             const wraps = broken || cursor.x >= cursor.columns;
-            piece.place = wraps ? { x: 0, y: cursor.y + 1 } : cursor;
+            const marker = cursor.mark();
+            lineMarkers.push(marker);
+            piece.place = { marker, below: wraps ? 1 : 0, x: wraps ? 0 : cursor.x };
             return (broken ? '\r\n' : '') + visible(text);
         });
+    }
+
+    // The line is done with: its places are let go once all is drawn.
+    function forget() {
+        const done = markers;
+        line = '';
+        pieces = [];
+        markers = [];
+        screen.atCursor(() => done.forEach((marker) => marker.dispose()));
     }
 
     function insert(text) {
@@ -83,8 +99,7 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
 
     function flushLine(ending) {
         send(encoder.encode(line + ending));
-        line = '';
-        pieces = [];
+        forget();
     }
 
     function control(ch) {
@@ -111,8 +126,7 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
                 break;
             case '\x03':
                 screen.write('^C\r\n');
-                line = '';
-                pieces = [];
+                forget();
                 interrupt();
                 break;
             case '\x16':

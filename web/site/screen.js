@@ -5,11 +5,14 @@
 // where the cursor is waits until everything before it has been drawn.
 const chunkSize = 1 << 20;
 
-// write(text) shows text (counted in writes); atCursor(step) runs step(cursor) once all that
+// write(text) shows text (counted in writes); atCursor(step) runs
+// step(cursor) once all that
 // came before is drawn, and shows the text that it returns. The cursor is
-// {x, y, columns}: its column, its row counted from the top of the
-// scrollback, and the terminal's width (x is the width itself after a
-// character in the last column, until the next one wraps).
+// {x, y, columns, mark()}: its column, its row counted from the top of the
+// scrollback, the terminal's width (x is the width itself after a character
+// in the last column, until the next one wraps), and a function that marks
+// its row: the terminal's marker keeps the row's place as the scrollback is
+// trimmed (marker.line), until it is disposed.
 // dispose() drops what is not yet drawn, for a new run.
 export function createScreen(terminal) {
     let queue = [];
@@ -18,7 +21,12 @@ export function createScreen(terminal) {
 
     function cursor() {
         const buffer = terminal.buffer.active;
-        return { x: buffer.cursorX, y: buffer.baseY + buffer.cursorY, columns: terminal.cols };
+        return {
+            x: buffer.cursorX,
+            y: buffer.baseY + buffer.cursorY,
+            columns: terminal.cols,
+            mark: () => terminal.registerMarker(0),
+        };
     }
 
     function pump() {

@@ -11,10 +11,12 @@ import { createScreen } from '../site/screen.js';
 const PROMPT = 'what? ';
 
 // Types the keys, one call each, after a prompt, on a terminal `columns`
-// wide ({output} stands for what the program writes meanwhile); returns what was sent to the program (ending the input shows as
-// <end>), the terminal's rows, and the number of interrupts.
-async function typed(keys, columns = 20) {
-    const terminal = new xterm.Terminal({ cols: columns, rows: 6, convertEol: true, allowProposedApi: true });
+// wide and `rows` high with `scrollback` rows above ({output} stands for
+// what the program writes meanwhile); returns what was sent to the program
+// (ending the input shows as <end>), the terminal's rows, and the number of
+// interrupts.
+async function typed(keys, { columns = 20, rows = 6, scrollback = 1000 } = {}) {
+    const terminal = new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });
     const screen = createScreen(terminal);
     const decoder = new TextDecoder('latin1');
     let sent = '';
@@ -32,11 +34,11 @@ async function typed(keys, columns = 20) {
     }
     await new Promise((resolve) => screen.atCursor(resolve));
     const buffer = terminal.buffer.active;
-    const rows = [];
-    for (let y = 0; y < buffer.length; y++) rows.push(buffer.getLine(y).translateToString(true).trimEnd());
-    while (rows.length > 0 && rows.at(-1) === '') rows.pop();
+    const shown = [];
+    for (let y = 0; y < buffer.length; y++) shown.push(buffer.getLine(y).translateToString(true).trimEnd());
+    while (shown.length > 0 && shown.at(-1) === '') shown.pop();
     terminal.dispose();
-    return { sent, shown: rows.join('|'), interrupts };
+    return { sent, shown: shown.join('|'), interrupts };
 }
 
 test('line editing sends what a terminal in canonical mode would, and shows it', async () => {
@@ -97,6 +99,16 @@ test('typed ahead of the program, a line is erased without its output and shown 
         const got = await typed(c.keys);
         assert.deepEqual(got, { sent: c.sent ?? '', shown: c.shown, interrupts: 0 }, JSON.stringify(c.keys));
     }
+});
+
+test('a line is erased across a wrap while the scrollback drops its top rows', async () => {
+    // Two rows and no scrollback: the line's third row drops the first.
+    const keys = [...'abcdefghijklmnopqrstuvwxyzABCDEFGHIJK', ...'\x7f'.repeat(4)];
+    assert.deepEqual(await typed(keys, { rows: 2, scrollback: 0 }), {
+        sent: '',
+        shown: 'opqrstuvwxyzABCDEFG',
+        interrupts: 0,
+    });
 });
 
 test('Ctrl-C drops the line and interrupts the program', async () => {
