@@ -117,38 +117,42 @@ async function openView(browser) {
 }
 
 eachBrowser(openView, (name, withView) => {
-    withView('the worked example', async (page, t) => {
-        await feed(page, 'worked.out');
-        await page.select('.av-query', '0');
-        let view = await alignmentView(page);
-        assert.deepEqual(
-            view.rows.map((r) => r.line),
-            WORKED_ROWS,
-        );
-        assert.match(view.check, /add up to 6, the count in the program's summary line/);
-        await assertNoAxeViolations(page);
-        for (const { keys, step, current } of WORKED_KEYS) {
-            await press(page, keys);
-            view = await alignmentView(page);
-            assert.equal(view.step, step, keys.join(' '));
-            const selected = view.rows.filter((r) => r.selected);
+    withView(
+        'the worked example',
+        async (page, t) => {
+            await feed(page, 'worked.out');
+            await page.select('.av-query', '0');
+            let view = await alignmentView(page);
             assert.deepEqual(
-                selected.map((r) => r.line),
-                current ? [current] : [],
-                keys.join(' '),
+                view.rows.map((r) => r.line),
+                WORKED_ROWS,
             );
-            assert.deepEqual(
-                view.rows.filter((r) => r.marked).map((r) => r.line),
-                current ? [current] : [],
-            );
-        }
-        await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
-        await assertNoAxeViolations(page);
-        if (name === 'chromium' && process.env.SCREENSHOT) {
-            await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
-            t.diagnostic(`screenshot in ${process.env.SCREENSHOT}`);
-        }
-    });
+            assert.match(view.check, /add up to 6, the count in the program's summary line/);
+            await assertNoAxeViolations(page);
+            for (const { keys, step, current } of WORKED_KEYS) {
+                await press(page, keys);
+                view = await alignmentView(page);
+                assert.equal(view.step, step, keys.join(' '));
+                const selected = view.rows.filter((r) => r.selected);
+                assert.deepEqual(
+                    selected.map((r) => r.line),
+                    current ? [current] : [],
+                    keys.join(' '),
+                );
+                assert.deepEqual(
+                    view.rows.filter((r) => r.marked).map((r) => r.line),
+                    current ? [current] : [],
+                );
+            }
+            await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
+            await assertNoAxeViolations(page);
+            if (name === 'chromium' && process.env.SCREENSHOT) {
+                await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
+                t.diagnostic(`screenshot in ${process.env.SCREENSHOT}`);
+            }
+        },
+        { webkit: true },
+    );
 
     withView('the compare-heavy input', async (page, t) => {
         const { ms, longestGap } = await feed(page, 'compare-heavy.out');

@@ -7,19 +7,26 @@
 //       A static server on 127.0.0.1 for the built site (by default
 //       build-web/site, or BRUTE_SEARCH_SITE). requests lists the paths
 //       asked for; file(path) is the file that a path is answered from.
+//       For the tests it also answers index.html?probe, the page with the
+//       tests' probe (page-probe.js) loaded before the page's own scripts,
+//       axe.min.js, and frame.html?src=URL&width=W&height=H, a page that
+//       holds URL in a frame of that size.
 //   findBrowser(name) -> path or null
-//       name is 'chromium' or 'firefox'. The path comes from CHROMIUM or
-//       FIREFOX in the environment, else from PATH.
-//   launchBrowser(name) -> puppeteer Browser, or null when the browser is
-//       not installed: the caller skips. Under CI (CI set) a missing
-//       browser throws instead, so that the check fails.
-//   openPage(browser, url, width, [{beforeLoad}]) -> page
-//       A new page (from a browser or a browser context), width by 900
-//       pixels, that has loaded url; beforeLoad(page), when given, runs
-//       before the page is loaded.
-//   openSession(browser, url, [{beforeLoad}]) -> page
+//       name is 'chromium', 'firefox' or 'webkit' (WebKitGTK's MiniBrowser).
+//       The path comes from CHROMIUM, FIREFOX or MINIBROWSER in the
+//       environment, else from PATH (or where WebKitGTK keeps MiniBrowser).
+//   launchBrowser(name) -> puppeteer Browser (for WebKit, the same small
+//       API, see webkit.js), or null when the browser is not installed:
+//       the caller skips. Under CI (CI set) a missing browser throws
+//       instead, so that the check fails.
+//   openPage(browser, url, width, [{height, touch, beforeLoad}]) -> page
+//       A new page (from a browser or a browser context), width by height
+//       (900) pixels, that has loaded url; touch emulates a phone (in
+//       Chromium: a touch screen, and the viewport meta tag obeyed);
+//       beforeLoad(page), when given, runs before the page is loaded.
+//   openSession(browser, url, [{width, height, touch, beforeLoad}]) -> page
 //       Opens the page with the tests' probe in it (page-probe.js) and
-//       waits until the program waits for input.
+//       waits until the program waits for input, its terminal focused.
 //   waitForState(page, state, [timeout]) -> the program's state in the
 //       page: 'running', 'waiting', 'ended' or 'stopped'.
 //   programOutput(page) -> Buffer: every byte the program wrote in the
@@ -35,14 +42,15 @@
 //       paste through the terminal's paste handling.
 //   eachBrowser(open, define)
 //       For each browser, a describe block: define(name, pageTest) declares
-//       its tests, where pageTest(title, body) runs body(page, t) in a page
-//       from open(browser) and closes it after. A browser that is not
-//       installed skips them (never under CI, where launching fails).
+//       its tests, where pageTest(title, body, [{webkit}]) runs body(page, t)
+//       in a page from open(browser) and closes it after; in WebKit only the
+//       tests declared with webkit set. A browser that is not installed
+//       skips them (never under CI, where launching fails).
 //   axeViolations(page) -> axe's WCAG 2.1 A and AA violations on the page,
 //       each as "id: help (targets)".
 //   assertNoAxeViolations(page): fails, listing them, when there are any.
 //   browsers: the names of the browsers to test with.
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join, normalize, resolve } from 'node:path';
@@ -52,8 +60,27 @@ import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import { installPageProbe } from './page-probe.js';
 import { root } from './program.js';
+import { launchWebKit } from './webkit.js';
 
-export const browsers = ['chromium', 'firefox'];
+export const browsers = ['chromium', 'firefox', 'webkit'];
+
+const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+const escapeHtml = (s) => s.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+
+// What the server answers for the tests alone: the path's body, or null.
+function testFile(path, search) {
+    if (path === '/page-probe.js') return `(${installPageProbe})();\n`;
+    if (path === '/axe.min.js') return readFileSync(axePath);
+    if (path === '/frame.html') {
+        const p = new URLSearchParams(search);
+        const size = `width:${Number(p.get('width'))}px;height:${Number(p.get('height'))}px`;
+        return `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>A frame</title>
+<style>body{margin:0}iframe{border:0;display:block}</style></head>
+<body><iframe title="The page" src="${escapeHtml(p.get('src'))}" style="${size}"></iframe></body></html>`;
+    }
+    return null;
+}
 
 const types = {
     '.html': 'text/html; charset=utf-8',
@@ -72,16 +99,21 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
     const requests = [];
     const fileOf = (path) => normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
     const server = createServer((request, response) => {
-        const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        const url = new URL(request.url, 'http://localhost');
+        const path = decodeURIComponent(url.pathname);
         requests.push(path);
         const file = fileOf(path);
-        let body;
+        let body = testFile(path, url.search);
         try {
             if (!file.startsWith(dir)) throw new Error('outside the site');
-            body = readFileSync(file);
+            body ??= readFileSync(file);
         } catch {
             response.writeHead(404).end();
             return;
+        }
+        if (url.searchParams.has('probe') && file.endsWith('.html')) {
+            const probe = '<script src="page-probe.js"></script>';
+            body = String(body).replace('<script type="module"', `${probe}\n<script type="module"`);
         }
         response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
         response.end(body);
@@ -103,7 +135,43 @@ const candidates = {
     firefox: ['firefox-esr', 'firefox'],
 };
 
+// Where Debian's libwebkit2gtk keeps MiniBrowser.
+function findMiniBrowser() {
+    for (const lib of ['/usr/lib', '/usr/libexec']) {
+        let dirs;
+        try {
+            dirs = readdirSync(lib);
+        } catch {
+            continue;
+        }
+        for (const d of ['', ...dirs]) {
+            const path = join(lib, d, 'webkit2gtk-4.1/MiniBrowser');
+            try {
+                accessSync(path, constants.X_OK);
+                return path;
+            } catch {
+                // not here
+            }
+        }
+    }
+    return null;
+}
+
+const onPath = (program) =>
+    (process.env.PATH || '').split(delimiter).some((dir) => {
+        try {
+            accessSync(join(dir, program), constants.X_OK);
+            return true;
+        } catch {
+            return false;
+        }
+    });
+
 export function findBrowser(name) {
+    if (name === 'webkit') {
+        if (!onPath('WebKitWebDriver') || !onPath('xvfb-run')) return null;
+        return process.env.MINIBROWSER || findMiniBrowser();
+    }
     const named = process.env[name.toUpperCase()];
     if (named) return named;
     for (const dir of (process.env.PATH || '').split(delimiter)) {
@@ -123,9 +191,12 @@ export function findBrowser(name) {
 export async function launchBrowser(name) {
     const executablePath = findBrowser(name);
     if (!executablePath) {
-        if (process.env.CI) throw new Error(`${name} is not installed (set ${name.toUpperCase()} to its path)`);
+        const what = name === 'webkit' ? 'WebKitWebDriver, xvfb-run or MiniBrowser' : name;
+        const variable = name === 'webkit' ? 'MINIBROWSER' : name.toUpperCase();
+        if (process.env.CI) throw new Error(`${what} is not installed (set ${variable} to its path)`);
         return null;
     }
+    if (name === 'webkit') return launchWebKit(executablePath);
     const profile = mkdtempSync(join(tmpdir(), `brute-search-${name}-`));
     let browser;
     if (name === 'chromium') {
@@ -156,21 +227,22 @@ export async function waitForState(page, state, timeout = 60000) {
     return state;
 }
 
-export async function openPage(browser, url, width, { beforeLoad } = {}) {
+export async function openPage(browser, url, width, { height = 900, touch = false, beforeLoad } = {}) {
     const page = await browser.newPage();
-    await page.setViewport({ width, height: 900 });
+    await page.setViewport({
+        width,
+        height,
+        ...(touch ? { isMobile: true, hasTouch: true, deviceScaleFactor: 2 } : {}),
+    });
     await beforeLoad?.(page);
     await page.goto(url);
     return page;
 }
 
-export async function openSession(browser, url, { beforeLoad } = {}) {
-    const page = await openPage(browser, url, 1280, {
-        beforeLoad: async (page) => {
-            await page.evaluateOnNewDocument(installPageProbe);
-            await beforeLoad?.(page);
-        },
-    });
+export async function openSession(browser, url, { width = 1280, ...options } = {}) {
+    const probed = new URL(url);
+    probed.searchParams.set('probe', '');
+    const page = await openPage(browser, probed.href, width, options);
     await waitForState(page, 'waiting');
     await page.focus('.xterm-helper-textarea');
     return page;
@@ -249,7 +321,8 @@ export function eachBrowser(open, define) {
                 browser = await launchBrowser(name);
             });
             after(() => browser?.close());
-            define(name, (title, body) =>
+            define(name, (title, body, { webkit = false } = {}) => {
+                if (name === 'webkit' && !webkit) return;
                 test(title, async (t) => {
                     if (!browser) return t.skip(`${name} is not installed`);
                     const page = await open(browser);
@@ -258,16 +331,25 @@ export function eachBrowser(open, define) {
                     } finally {
                         await page.close();
                     }
-                }),
-            );
+                });
+            });
         });
     }
 }
 
-const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-
+// axe comes from the page's own host, which its Content-Security-Policy
+// allows.
 export async function axeViolations(page) {
-    await page.addScriptTag({ path: axePath });
+    await page.evaluate(
+        () =>
+            Boolean(window.axe) ||
+            new Promise((resolve, reject) => {
+                const script = Object.assign(document.createElement('script'), { src: '/axe.min.js' });
+                script.onload = () => resolve(true);
+                script.onerror = () => reject(new Error('axe did not load'));
+                document.head.append(script);
+            }),
+    );
     return page.evaluate(async () => {
         const result = await window.axe.run(document, {
             runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },

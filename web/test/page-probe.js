@@ -7,6 +7,10 @@
 //   firstPromptAt: ms from the start of the page until the program first
 //     waited for input, or null.
 //   paste(text): a paste into the terminal, as from the clipboard.
+//   violations: what the page's Content-Security-Policy refused, each as
+//     "directive blocked-URI".
+//   saved(): {name, bytes} of the last file the page saved (the download
+//     itself is not made), or null.
 //
 // Its source is handed to the browser as it stands: it uses nothing outside.
 export function installPageProbe() {
@@ -29,6 +33,25 @@ export function installPageProbe() {
         },
     };
     window.pageProbe = probe;
+
+    probe.violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+        probe.violations.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+
+    let blob = null;
+    let name = null;
+    const createObjectURL = URL.createObjectURL;
+    URL.createObjectURL = (object) => {
+        blob = object;
+        return createObjectURL.call(URL, object);
+    };
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+        if (!this.download) return click.call(this);
+        name = this.download;
+    };
+    probe.saved = async () => (name ? { name, bytes: new Uint8Array(await blob.arrayBuffer()) } : null);
 
     // Each worker is a new run of the program.
     const PageWorker = window.Worker;

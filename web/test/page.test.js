@@ -75,30 +75,39 @@ const watchRequests = (page) => {
 eachBrowser(
     (browser) => openSession(browser, site.url, { beforeLoad: watchRequests }),
     (name, session) => {
-        session('the worked example, typed, and the page loads nothing from elsewhere', async (page) => {
-            const foreign = foreignRequests.get(page);
-            await typeKeys(page, ['zy', 'Enter']);
-            await waitForState(page, 'waiting');
-            await typeKeys(page, ['xyzzy', 'Enter']);
-            await shows(page, 'FOUND        zy', 30000);
-            await waitForState(page, 'waiting');
-            const shown = await screen(page);
-            // The alignment view draws the query that the program reported.
-            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
-            const view = await alignmentView(page);
-            assert.deepEqual(
-                view.rows.map((r) => r.line),
-                ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'],
-            );
-            assert.equal(view.check, "✓ The comparisons drawn add up to 6, the count in the program's summary line.");
-            assert.match(shown, /^what pattern are you searching for\? zy$/m);
-            assert.match(shown, /^what text you would like to search\? xyzzy$/m);
-            await endInput(page);
-            await assertSameAsNative(page, 'zy\nxyzzy\n');
-            mkdirSync(screenshots, { recursive: true });
-            await page.screenshot({ path: join(screenshots, `${name}-session.png`) });
-            assert.deepEqual(foreign, []);
-        });
+        session(
+            'the worked example, typed, and the page loads nothing from elsewhere',
+            async (page) => {
+                const foreign = foreignRequests.get(page);
+                await typeKeys(page, ['zy', 'Enter']);
+                await waitForState(page, 'waiting');
+                await typeKeys(page, ['xyzzy', 'Enter']);
+                await shows(page, 'FOUND        zy', 30000);
+                await waitForState(page, 'waiting');
+                const shown = await screen(page);
+                // The alignment view draws the query that the program reported.
+                await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+                const view = await alignmentView(page);
+                assert.deepEqual(
+                    view.rows.map((r) => r.line),
+                    ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'],
+                );
+                assert.equal(
+                    view.check,
+                    "✓ The comparisons drawn add up to 6, the count in the program's summary line.",
+                );
+                assert.match(shown, /^what pattern are you searching for\? zy$/m);
+                assert.match(shown, /^what text you would like to search\? xyzzy$/m);
+                await endInput(page);
+                await assertSameAsNative(page, 'zy\nxyzzy\n');
+                mkdirSync(screenshots, { recursive: true });
+                await page.screenshot({ path: join(screenshots, `${name}-session.png`) });
+                assert.deepEqual(foreign, []);
+                // Nothing the page does is refused by its Content-Security-Policy.
+                assert.deepEqual(await page.evaluate(() => window.pageProbe.violations), []);
+            },
+            { webkit: true },
+        );
 
         session('two words on one line', async (page) => {
             await typeKeys(page, ['abc abcd', 'Enter']);
@@ -131,13 +140,17 @@ eachBrowser(
             await assertSameAsNative(page, Buffer.from(pasted.replaceAll('\r\n', '\n'), 'utf8'));
         });
 
-        session('Ctrl-D on an empty line ends the input, and the program finishes its query', async (page) => {
-            await typeKeys(page, ['zy', 'Enter']);
-            await waitForState(page, 'waiting');
-            await endInput(page);
-            assert.match(await screen(page), /Text {4}= xyzzyfo\nFOUND {8}zy\n\n\[exit status 0/);
-            await assertSameAsNative(page, 'zy\n');
-        });
+        session(
+            'Ctrl-D on an empty line ends the input, and the program finishes its query',
+            async (page) => {
+                await typeKeys(page, ['zy', 'Enter']);
+                await waitForState(page, 'waiting');
+                await endInput(page);
+                assert.match(await screen(page), /Text {4}= xyzzyfo\nFOUND {8}zy\n\n\[exit status 0/);
+                await assertSameAsNative(page, 'zy\n');
+            },
+            { webkit: true },
+        );
 
         session('a 50 MB word', async (page) => {
             const word = a(50000000);
@@ -156,22 +169,26 @@ eachBrowser(
             );
         });
 
-        session('Stop ends a long search, and the page answers afterwards', async (page) => {
-            await paste(page, compareHeavy);
-            await shows(page, 'only matched 3000');
-            await page.click('#stop');
-            await waitForState(page, 'stopped');
-            const partial = await programOutput(page);
-            assert.ok(
-                partial.length > 0 && compareHeavyNative().subarray(0, partial.length).equals(partial),
-                'what the stopped program wrote is not the start of what the native one writes',
-            );
-            await page.click('#restart');
-            await waitForState(page, 'waiting');
-            await typeKeys(page, ['zy xyzzy', 'Enter']);
-            await endInput(page);
-            await assertSameAsNative(page, 'zy xyzzy\n');
-        });
+        session(
+            'Stop ends a long search, and the page answers afterwards',
+            async (page) => {
+                await paste(page, compareHeavy);
+                await shows(page, 'only matched 3000');
+                await page.click('#stop');
+                await waitForState(page, 'stopped');
+                const partial = await programOutput(page);
+                assert.ok(
+                    partial.length > 0 && compareHeavyNative().subarray(0, partial.length).equals(partial),
+                    'what the stopped program wrote is not the start of what the native one writes',
+                );
+                await page.click('#restart');
+                await waitForState(page, 'waiting');
+                await typeKeys(page, ['zy xyzzy', 'Enter']);
+                await endInput(page);
+                await assertSameAsNative(page, 'zy xyzzy\n');
+            },
+            { webkit: true },
+        );
 
         session('a 600,000-line trace leaves the page drawing frames and taking input', async (page) => {
             // Counts the frames drawn while the program runs.
@@ -196,10 +213,14 @@ eachBrowser(
             await assertSameAsNative(page, compareHeavy + 'x');
         });
 
-        session('axe finds no WCAG 2.1 A or AA violation', async (page) => {
-            await typeKeys(page, ['zy xyzzy', 'Enter']);
-            await endInput(page);
-            await assertNoAxeViolations(page);
-        });
+        session(
+            'axe finds no WCAG 2.1 A or AA violation',
+            async (page) => {
+                await typeKeys(page, ['zy xyzzy', 'Enter']);
+                await endInput(page);
+                await assertNoAxeViolations(page);
+            },
+            { webkit: true },
+        );
     },
 );

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// WebKit (Safari's engine) for the page's tests: WebKitGTK's MiniBrowser,
+// driven through WebKitWebDriver with selenium-webdriver, behind the small
+// part of puppeteer's Browser and Page that the tests use, so that the same
+// tests run in it.
+//
+//   launchWebKit(miniBrowser) -> {newPage(), close()}
+//       Starts WebKitWebDriver under xvfb-run -a (WebKitGTK has no headless
+//       mode, and without a display its new session never answers), and
+//       one browser session; newPage() hands out that session's one window,
+//       which close() on the page leaves open for the next.
+//
+// The page: goto(url), setViewport({width, height}), evaluate(fn, ...args),
+// waitForFunction(fn, {timeout, polling}, ...args), waitForSelector(sel),
+// $eval(sel, fn), focus(sel), click(sel), select(sel, value),
+// keyboard.{press, type, down, up}, mouse.{move, down, up}, screenshot({path}),
+// on() (no events), close().
+//
+// WebKit's pitfalls, met here: navigation may return before the page's
+// scripts have run (callers wait for what they need, as they do anyway);
+// a screenshot right after key actions may show the page a step behind,
+// until two animation frames have passed; the viewport is shorter than the
+// window by its toolbar, and the window has a least width, so a narrower
+// viewport is a frame of that size in a page of its own.
+import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { Builder, Key } from 'selenium-webdriver';
+
+const SESSION_TIMEOUT = 60000;
+
+const keys = {
+    Enter: Key.ENTER,
+    Backspace: Key.BACK_SPACE,
+    Tab: Key.TAB,
+    Escape: Key.ESCAPE,
+    ArrowDown: Key.ARROW_DOWN,
+    ArrowUp: Key.ARROW_UP,
+    ArrowLeft: Key.ARROW_LEFT,
+    ArrowRight: Key.ARROW_RIGHT,
+    Home: Key.HOME,
+    End: Key.END,
+    PageUp: Key.PAGE_UP,
+    PageDown: Key.PAGE_DOWN,
+    Shift: Key.SHIFT,
+    Control: Key.CONTROL,
+    Alt: Key.ALT,
+};
+// puppeteer's names: 'KeyD' is d.
+const keyOf = (name) => keys[name] ?? (/^Key[A-Z]$/.test(name) ? name.slice(3).toLowerCase() : name);
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = createServer();
+        server.once('error', reject);
+        server.listen(0, '127.0.0.1', () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+const withTimeout = (promise, ms, what) =>
+    Promise.race([
+        promise,
+        new Promise((_, reject) => setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms).unref()),
+    ]);
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A script for WebDriver's executeScript: fn's source, called with the
+// arguments given, its promise awaited.
+const call = (fn) => `return (${fn}).apply(null, arguments);`;
+
+class WebKitPage {
+    constructor(driver, frameHost) {
+        this.driver = driver;
+        this.frameHost = frameHost;
+        this.viewport = null;
+        this.keyboard = {
+            press: (key) => this.actions((a) => a.sendKeys(keyOf(key))),
+            type: (text) => this.actions((a) => a.sendKeys(text)),
+            down: (key) => this.actions((a) => a.keyDown(keyOf(key))),
+            up: (key) => this.actions((a) => a.keyUp(keyOf(key))),
+        };
+        this.mouse = {
+            move: (x, y) => this.actions((a) => a.move({ x: Math.round(x), y: Math.round(y) })),
+            down: () => this.actions((a) => a.press()),
+            up: () => this.actions((a) => a.release()),
+        };
+    }
+
+    async actions(build) {
+        await build(this.driver.actions({ async: true })).perform();
+    }
+
+    async setViewport({ width, height }) {
+        this.viewport = { width, height };
+    }
+
+    // The window is sized to the viewport asked for; one narrower than
+    // the window can be holds the page in a frame of that size.
+    async goto(url) {
+        const { width, height } = this.viewport ?? { width: 1280, height: 900 };
+        const { driver } = this;
+        await driver.switchTo().defaultContent();
+        const inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+        for (let tries = 0; tries < 3; tries++) {
+            const [w, h] = await inner();
+            if (w === width && h === height) break;
+            const rect = await driver.manage().window().getRect();
+            await driver
+                .manage()
+                .window()
+                .setRect({ width: rect.width + width - w, height: rect.height + height - h });
+        }
+        const [w, h] = await inner();
+        const framed = w !== width || h !== height;
+        if (framed) {
+            const host = new URL(this.frameHost, url);
+            host.searchParams.set('src', url);
+            host.searchParams.set('width', width);
+            host.searchParams.set('height', height);
+            await driver.get(host.href);
+            const frame = await driver.wait(async () => (await driver.findElements({ css: 'iframe' }))[0], 10000);
+            await driver.switchTo().frame(frame);
+        } else {
+            await driver.get(url);
+        }
+        await this.waitForFunction(() => document.readyState === 'complete', { timeout: 30000 });
+    }
+
+    evaluate(fn, ...args) {
+        return this.driver.executeScript(call(fn), ...args);
+    }
+
+    async waitForFunction(fn, { timeout = 30000, polling = 50 } = {}, ...args) {
+        const deadline = Date.now() + timeout;
+        for (;;) {
+            const value = await this.evaluate(fn, ...args);
+            if (value) return value;
+            if (Date.now() > deadline) throw new Error(`waited ${timeout} ms for ${String(fn).slice(0, 80)}`);
+            await sleep(polling);
+        }
+    }
+
+    waitForSelector(selector, { timeout = 30000 } = {}) {
+        return this.waitForFunction((s) => document.querySelector(s) !== null, { timeout }, selector);
+    }
+
+    $eval(selector, fn) {
+        return this.driver.executeScript(`return (${fn})(document.querySelector(arguments[0]));`, selector);
+    }
+
+    focus(selector) {
+        return this.evaluate((s) => document.querySelector(s).focus(), selector);
+    }
+
+    async click(selector) {
+        await (await this.driver.findElement({ css: selector })).click();
+    }
+
+    select(selector, value) {
+        return this.evaluate(
+            (s, v) => {
+                const select = document.querySelector(s);
+                select.value = v;
+                select.dispatchEvent(new Event('change', { bubbles: true }));
+            },
+            selector,
+            value,
+        );
+    }
+
+    async screenshot({ path }) {
+        await this.evaluate(
+            () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
+        );
+        writeFileSync(path, Buffer.from(await this.driver.takeScreenshot(), 'base64'));
+    }
+
+    on() {}
+
+    async close() {
+        await this.driver.switchTo().defaultContent();
+        await this.driver.get('about:blank');
+    }
+}
+
+export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = {}) {
+    const port = await freePort();
+    // Its own process group, so that Xvfb ends with it.
+    const server = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`], {
+        detached: true,
+        stdio: 'ignore',
+    });
+    const stopServer = () => {
+        try {
+            process.kill(-server.pid, 'SIGTERM');
+        } catch {
+            // already gone
+        }
+    };
+    let driver;
+    try {
+        const capabilities = {
+            browserName: 'MiniBrowser',
+            'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+        };
+        const started = Date.now();
+        for (;;) {
+            try {
+                driver = await withTimeout(
+                    new Builder()
+                        .usingServer(`http://127.0.0.1:${port}`)
+                        .withCapabilities(capabilities)
+                        .forBrowser('MiniBrowser')
+                        .build(),
+                    SESSION_TIMEOUT,
+                    'WebKitWebDriver',
+                );
+                break;
+            } catch (error) {
+                // The driver may not listen yet.
+                if (!/ECONNREFUSED/.test(String(error)) || Date.now() - started > SESSION_TIMEOUT) throw error;
+                await sleep(200);
+            }
+        }
+    } catch (error) {
+        stopServer();
+        throw error;
+    }
+    let busy = false;
+    return {
+        async newPage() {
+            if (busy) throw new Error('one WebKit page at a time');
+            busy = true;
+            const page = new WebKitPage(driver, frameHost);
+            const close = page.close.bind(page);
+            page.close = async () => {
+                await close();
+                busy = false;
+            };
+            return page;
+        },
+        async close() {
+            await driver.quit().catch(() => {});
+            stopServer();
+        },
+    };
+}
