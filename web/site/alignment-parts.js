@@ -10,8 +10,9 @@ function head(ui) {
     ui.progress = el('p', { class: 'av-progress', hidden: true });
     ui.select = el('select', { class: 'av-query', disabled: true });
     ui.status = el('p', { class: 'av-status' });
-    const picker = el('label', { class: 'av-picker' }, 'Query ', ui.select);
-    return [ui.progress, el('div', { class: 'av-head' }, picker, ui.status)];
+    // Offered once there is a query to choose.
+    ui.picker = el('label', { class: 'av-picker', hidden: true }, 'Query ', ui.select);
+    return [ui.progress, el('div', { class: 'av-head' }, ui.picker, ui.status)];
 }
 
 function steps(ui) {
@@ -33,14 +34,21 @@ function steps(ui) {
 }
 
 function columnHeads(ui) {
-    const head = (name, text) => el('span', { class: `av-num av-${name}` }, text);
+    // Short words on a narrow screen, where the columns give way to the text.
+    const head = (name, text, short) =>
+        el(
+            'span',
+            { class: `av-num av-${name}` },
+            el('span', { class: 'av-long' }, text),
+            el('span', { class: 'av-short' }, short),
+        );
     ui.ruler = el('span', { class: 'av-cells av-ruler' });
     ui.header = el(
         'div',
         { class: 'av-header', ...hiddenSr },
-        head('pos', 'position'),
-        head('matched', 'matched'),
-        head('count', 'compares'),
+        head('pos', 'position', 'pos'),
+        head('matched', 'matched', 'ok'),
+        head('count', 'compares', 'cmp'),
         el('span', { class: 'av-result' }),
         ui.ruler,
     );

@@ -31,6 +31,13 @@ export function createAlignmentView(container) {
     let parser = new TranscriptParser();
     let latest = new Uint8Array(0);
     let ended = false;
+    // The run ended as its input ran out: its last query was made on the
+    // preset words. Until the run is over, new queries are not jumped to,
+    // as the last may be that one.
+    let inputEnded = false;
+    let settled = false; // the last query has been marked, or need not be
+    let chosen = false; // the learner chose a query since the input ended
+    let readAll = false; // everything given has been read
     let working = false; // a reading task is scheduled
     let drawing = false; // a task to draw new queries is scheduled
     let shownQueries = 0; // queries already in the picker
@@ -52,7 +59,9 @@ export function createAlignmentView(container) {
     function work() {
         working = false;
         const done = parser.feed(latest, { deadline: performance.now() + SLICE_MS });
+        readAll = done;
         if (!done) schedule();
+        else settle();
         if (parser.queries.length !== shownQueries && !drawing) {
             // Drawn in a task of its own, not on top of a slice of reading.
             drawing = true;
@@ -88,7 +97,25 @@ export function createAlignmentView(container) {
         while (ui.select.options.length > PICKER_LIMIT) ui.select.options[0].remove();
         shownQueries = qs.length;
         ui.select.disabled = false;
-        show(qs.length - 1);
+        ui.picker.hidden = false;
+        if (ended || !inputEnded) show(qs.length - 1);
+        settle();
+    }
+
+    // Once the run is over and all of it drawn: the query made after the
+    // input ended is marked as such, and the view goes back to the
+    // learner's last query, unless they have chosen one since.
+    function settle() {
+        const qs = parser.queries;
+        if (settled || !ended || !readAll || shownQueries !== qs.length) return;
+        settled = true;
+        if (!inputEnded || qs.length === 0) return;
+        const last = qs.at(-1);
+        last.afterEnd = true;
+        const option = ui.select.querySelector(`option[value="${last.index}"]`);
+        if (option) option.textContent = words.queryLabel(last);
+        if (!chosen) show(Math.max(0, qs.length - 2));
+        else render();
     }
 
     function showProgress() {
@@ -108,7 +135,10 @@ export function createAlignmentView(container) {
     const view = {
         window: win,
         rowPx,
-        choose: show,
+        choose(index) {
+            chosen = true;
+            show(index);
+        },
         goTo(move) {
             if (win.goTo(move)) render();
         },
@@ -150,9 +180,10 @@ export function createAlignmentView(container) {
         for (const part of [ui.legend, ui.keys, ui.steps, ui.list]) part.hidden = rows === 0;
         ui.header.classList.toggle('av-bare', rows === 0);
         ui.patRow.hidden = rows !== 0;
-        root.style.setProperty('--av-pos-w', `${Math.max(8, fmt(Math.max(0, rows - 1)).length + 2)}ch`);
-        root.style.setProperty('--av-matched-w', `${Math.max(7, fmt(q.pattern.length).length)}ch`);
-        root.style.setProperty('--av-count-w', `${Math.max(8, fmt(q.total).length)}ch`);
+        // The digits each column needs; the style sheet adds room for its head.
+        root.style.setProperty('--av-pos-d', `${fmt(Math.max(0, rows - 1)).length + 2}ch`);
+        root.style.setProperty('--av-matched-d', `${fmt(q.pattern.length).length + 1}ch`);
+        root.style.setProperty('--av-count-d', `${fmt(q.total).length + 1}ch`);
         layout();
         drawCells(q);
         drawControls(q);
@@ -189,7 +220,7 @@ export function createAlignmentView(container) {
     }
 
     function drawControls(q) {
-        const n = q.text.length;
+        const n = win.width;
         const { left, columns } = win;
         const to = Math.min(n, left + columns);
         ui.pan.hidden = n <= columns;
@@ -224,9 +255,11 @@ export function createAlignmentView(container) {
 
     return {
         // bytes: the whole output of the run so far; it only grows.
-        update(bytes, { ended: end = false } = {}) {
+        update(bytes, { ended: end = false, inputEnded: ranOut = false } = {}) {
             latest = bytes;
             ended = end;
+            inputEnded = ranOut;
+            readAll = false;
             schedule();
         },
         // The program was started again: a new session.
@@ -234,6 +267,10 @@ export function createAlignmentView(container) {
             parser = new TranscriptParser();
             latest = new Uint8Array(0);
             ended = false;
+            inputEnded = false;
+            settled = false;
+            chosen = false;
+            ui.picker.hidden = true;
             shownQueries = 0;
             ui.select.replaceChildren();
             ui.select.disabled = true;

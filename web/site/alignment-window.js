@@ -95,9 +95,17 @@ export class AlignmentWindow {
         return this.top !== before;
     }
 
+    // The bytes there are to pan along: the text's, or, when no alignment
+    // fits, the pattern's beneath it.
+    get width() {
+        const q = this.query;
+        if (!q) return 0;
+        return q.rowCount === 0 ? Math.max(q.text.length, q.pattern.length) : q.text.length;
+    }
+
     clamp() {
         const q = this.query;
-        this.left = Math.max(0, Math.min(this.left, (q ? q.text.length : 0) - this.columns));
+        this.left = Math.max(0, Math.min(this.left, this.width - this.columns));
         this.top = Math.max(0, Math.min(this.top, (q ? q.rowCount : 0) - this.rows));
     }
 }

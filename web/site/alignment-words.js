@@ -9,6 +9,7 @@ export const plural = (n, one, many = `${one}s`) => `${fmt(n)} ${n === 1 ? one :
 export function queryLabel(q) {
     const what = `${q.index + 1}. ${wordText(q.pattern, 12)} in ${wordText(q.text, 16)}`;
     if (q.unreadable) return `${what}: output not readable`;
+    if (q.afterEnd) return `${what}: after the end of input, on the preset words`;
     const outcome = q.found ? `found at ${fmt(q.offset)}` : 'no match';
     return q.agrees ? `${what}: ${outcome}` : `${what}: ${outcome}, counts disagree`;
 }
@@ -19,7 +20,10 @@ export function querySentence(q) {
     return (
         `Pattern ${wordText(q.pattern)} (${plural(m, 'byte')}) in text ${wordText(q.text)} (${plural(n, 'byte')}): ` +
         (q.found ? `found at ${fmt(q.offset)}` : 'no match') +
-        `, ${plural(q.rowCount, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}.`
+        `, ${plural(q.rowCount, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}.` +
+        (q.afterEnd
+            ? ' Made after the input ended: a word not typed is the preset, foo for the pattern, xyzzyfo for the text.'
+            : '')
     );
 }
 
@@ -58,7 +62,9 @@ export function windowSentence(q, { top, rows, from, to }) {
     const rowsPart =
         all > rows
             ? `Alignments ${fmt(top)} to ${fmt(top + rows - 1)} of ${fmt(all)} on screen`
-            : `All ${fmt(all)} alignments on screen`;
+            : all === 1
+              ? 'The one alignment on screen'
+              : `All ${fmt(all)} alignments on screen`;
     return rowsPart + (n > to - from ? `; bytes ${fmt(from)} to ${fmt(to - 1)} of ${fmt(n)}.` : '.');
 }
 

@@ -1,58 +1,124 @@
 // SPDX-License-Identifier: MIT
 // The page: a terminal, the run of the program behind it, the controls that
-// stop and start the run, its status line, and the alignment view of what
-// it wrote.
+// stop and start the run, end its input and save its transcript, its status
+// line, and the alignment view of what it wrote.
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { createAlignmentView } from './alignment-view.js';
 import { ProgramRun } from './program-run.js';
+import { takeTerminalKeys } from './terminal-keys.js';
 
-const stopButton = document.getElementById('stop');
-const restartButton = document.getElementById('restart');
-const statusLine = document.getElementById('status');
-const view = createAlignmentView(document.getElementById('alignment'));
+const byId = (id) => document.getElementById(id);
+const session = byId('session');
+const box = byId('terminal');
+const stopButton = byId('stop');
+const restartButton = byId('restart');
+const restartNote = byId('restart-note');
+const endButton = byId('end-input');
+const literalButton = byId('literal');
+const saveButton = byId('save');
+const statusLine = byId('status');
+const view = createAlignmentView(byId('alignment'));
 
 const terminal = new Terminal({
     convertEol: true,
     cursorBlink: true,
     scrollback: 5000,
+    // Prompts and output lines in the accessibility tree, and read out.
+    screenReaderMode: true,
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
     fontSize: 15,
     theme: { background: '#101418', foreground: '#e8e8e8', cursor: '#e8e8e8' },
 });
 const fit = new FitAddon();
 terminal.loadAddon(fit);
-terminal.open(document.getElementById('terminal'));
-fit.fit();
-new ResizeObserver(() => fit.fit()).observe(document.getElementById('terminal'));
+terminal.open(box);
+terminal.textarea.setAttribute('aria-describedby', 'keys');
+
+let run = null;
+
+takeTerminalKeys(terminal, {
+    type: (data) => run?.type(data),
+    onLeaving: (armed) => (byId('leaving').hidden = !armed),
+});
+
+// The line being typed stays on screen, on a phone's short screen too.
+const showSession = () => session.scrollIntoView({ block: 'nearest' });
+terminal.onData(showSession);
+terminal.textarea.addEventListener('focus', showSession);
+
+// Ctrl-Enter, anywhere outside the terminal, comes back to it.
+document.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || !event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.target === terminal.textarea) return;
+    event.preventDefault();
+    terminal.focus();
+});
 
 function showState(state, sentence) {
     const over = state === 'ended' || state === 'stopped';
     document.body.dataset.state = state;
     stopButton.disabled = over;
+    endButton.disabled = over || state === 'starting';
+    literalButton.disabled = endButton.disabled;
+    saveButton.disabled = state === 'starting';
     restartButton.hidden = !over;
+    restartNote.hidden = !over;
     statusLine.textContent = sentence;
     if (over) restartButton.focus();
 }
-
-let run = null;
 
 function start() {
     run?.dispose();
     view.reset();
     run = new ProgramRun({
         onState: showState,
-        onOutput: (bytes, ended) => view.update(bytes, { ended }),
+        onOutput: (bytes, ended, inputEnded) => view.update(bytes, { ended, inputEnded }),
         onRestart: start,
     });
     terminal.loadAddon(run);
     terminal.focus();
 }
 
+// The on-screen keys, for keyboards without Ctrl.
+for (const [button, key] of [
+    [endButton, '\x04'],
+    [literalButton, '\x16'],
+]) {
+    button.addEventListener('click', () => {
+        run.type(key);
+        terminal.focus();
+    });
+}
 stopButton.addEventListener('click', () => {
     run.stop('the Stop button');
     terminal.focus();
 });
 restartButton.addEventListener('click', start);
 
+// The transcript as a file: the bytes of standard output, as they are.
+saveButton.addEventListener('click', () => {
+    const url = URL.createObjectURL(new Blob([run.transcript], { type: 'application/octet-stream' }));
+    const link = Object.assign(document.createElement('a'), { href: url, download: 'brute-search-transcript.txt' });
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+});
+
+// The program starts once the terminal has its final size, so that no
+// prompt is wrapped again under the cursor.
+async function settle() {
+    await document.fonts?.ready;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    let size = '';
+    for (let tries = 0; tries < 10; tries++) {
+        fit.fit();
+        const now = `${terminal.cols}x${terminal.rows}`;
+        if (now === size) break;
+        size = now;
+        await frame();
+    }
+    new ResizeObserver(() => fit.fit()).observe(box);
+}
+
+await settle();
 start();

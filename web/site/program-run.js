@@ -3,13 +3,16 @@
 // terminal as xterm's addons do: activate(terminal) starts the program,
 // dispose() stops it and lets the terminal go. The terminal shows what the
 // program writes and edits the learner's lines; every byte of the run is
-// kept for the alignment view.
+// kept for the alignment view and for saving. What the program writes to
+// standard error is shown apart, and said in the status line at the end.
 //
 // The run tells its owner:
 //   onState(state, sentence): 'starting', 'running', 'waiting' (for input),
 //     'ended' or 'stopped', with a sentence for the status line;
-//   onOutput(bytes, ended): every byte written so far (a view that stays
-//     valid), and whether the run is over;
+//   onOutput(bytes, ended, inputEnded): every byte written to standard
+//     output so far (a view that stays valid), whether the run is over,
+//     and whether the input was ended (once the run is over: whether it
+//     ended as its input ran out, its last query made on the preset words);
 //   onRestart(): Enter was pressed after the run ended.
 import { createDecoder, visible } from './display.js';
 import { createLineDiscipline } from './line-discipline.js';
@@ -25,6 +28,19 @@ export class ProgramRun {
         this.output = new Uint8Array(1 << 16);
         this.length = 0;
         this.decode = createDecoder();
+        this.decodeErrors = createDecoder();
+        this.errors = '';
+        this.inputEnded = false;
+    }
+
+    // Every byte that the program has written to standard output.
+    get transcript() {
+        return this.output.subarray(0, this.length);
+    }
+
+    // Keys from outside the terminal (the page's buttons), as if typed.
+    type(data) {
+        if (this.worker) this.discipline.input(data);
     }
 
     activate(terminal) {
@@ -33,7 +49,10 @@ export class ProgramRun {
         this.discipline = createLineDiscipline({
             screen: this.screen,
             send: (bytes) => this.give({ type: 'input', bytes }, [bytes.buffer]),
-            end: () => this.give({ type: 'end' }, []),
+            end: () => {
+                this.inputEnded = true;
+                this.give({ type: 'end' }, []);
+            },
             interrupt: () => this.stop('Ctrl-C'),
         });
         this.typing = terminal.onData((data) => {
@@ -78,13 +97,20 @@ export class ProgramRun {
         if (message.type === 'output') {
             this.keep(message.bytes);
             this.screen.write(visible(this.decode(message.bytes)));
-            this.onOutput(this.output.subarray(0, this.length), false);
+            this.onOutput(this.transcript, false, this.inputEnded);
             if (this.state !== 'running') this.setState('running', 'Running.');
+        } else if (message.type === 'error-output') {
+            const text = this.decodeErrors(message.bytes);
+            const first = this.errors === '';
+            this.errors += text;
+            const label = first ? '\r\n\x1b[1m[standard error]\x1b[22m ' : '';
+            this.screen.write(`\x1b[31m${label}${visible(text)}\x1b[39m`);
         } else if (message.type === 'waiting') {
             this.setState('waiting', 'Waiting for input.');
         } else if (message.type === 'exit') {
             const status = `exit status ${message.status}`;
-            this.finish('ended', `The program ended with ${status}.`, `${status}.`);
+            const why = this.errors.trim();
+            this.finish('ended', `The program ended with ${status}${why ? `: ${why}` : '.'}`, `${status}.`);
         } else if (message.type === 'error') {
             this.finish('ended', `The program failed: ${message.message}`, 'the program failed.');
         }
@@ -105,7 +131,7 @@ export class ProgramRun {
     finish(state, sentence, note) {
         this.worker.terminate();
         this.worker = null;
-        this.onOutput(this.output.subarray(0, this.length), true);
+        this.onOutput(this.transcript, true, this.inputEnded && state === 'ended');
         this.screen.write(`\r\n\x1b[2m[${note} Press Enter to start again.]\x1b[22m\r\n`);
         this.setState(state, sentence);
     }

@@ -6,6 +6,7 @@
 // From the page:  {type: 'input', bytes}   bytes for standard input
 //                 {type: 'end'}            the end of input (Ctrl-D)
 // To the page:    {type: 'output', bytes}  bytes written to standard output
+//                 {type: 'error-output', bytes}  ... and to standard error
 //                 {type: 'waiting'}        the program waits for input
 //                 {type: 'exit', status}   main returned status
 //                 {type: 'error', message} the program could not run, or
@@ -29,9 +30,8 @@ self.onmessage = (event) => {
 
 // Standard output comes gathered (see stdio.js): each batch is one message.
 function writeOutput(fd, bytes) {
-    if (fd !== 1) return 0; // a failure's line, which the exit status tells
     const copy = bytes.slice();
-    self.postMessage({ type: 'output', bytes: copy }, [copy.buffer]);
+    self.postMessage({ type: fd === 1 ? 'output' : 'error-output', bytes: copy }, [copy.buffer]);
     return 0;
 }
 
