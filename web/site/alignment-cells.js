@@ -68,7 +68,7 @@ export function alignmentRow(q, i, from, to, { current, idPrefix }) {
         shown('av-num av-pos', `${current ? '▶ ' : ''}${fmt(i)}`),
         shown('av-num av-matched', fmt(r.matched)),
         shown('av-num av-count', fmt(r.compares)),
-        shown('av-result', r.found ? 'found' : ''),
+        shown('av-result', r.found ? el('span', { class: 'av-found-word' }, 'found') : ''),
         el('span', { class: 'av-cells', 'aria-hidden': 'true' }, ...cells),
     );
 }

@@ -18,7 +18,8 @@ export function takeTerminalKeys(terminal, { type, onLeaving }) {
         onLeaving(on);
     };
     terminal.attachCustomKeyEventHandler((event) => {
-        if (event.type !== 'keydown') return !(armed && event.key === 'Tab');
+        // WebKit sends a keypress for Escape too.
+        if (event.type !== 'keydown') return !(armed && (event.key === 'Tab' || event.key === 'Escape'));
         if (armed && !modifiers.has(event.key)) {
             arm(false);
             if (event.key === 'Tab') return false;

@@ -65,3 +65,12 @@ test('a query with no alignment has nothing to step to', () => {
     assert.equal(win.goTo('next'), false);
     assert.equal(win.step, null);
 });
+
+test('a pattern longer than its text: its bytes past the text can be panned to', () => {
+    // No alignment fits: the pattern is drawn whole beneath the text.
+    const query = firstQuery('abcdefghijklmnopqrstuvwxyz xy\n');
+    moves(query, 1, 10, [
+        [{ pan: 100 }, { step: null, top: 0, left: 16 }],
+        [{ pan: -3 }, { step: null, top: 0, left: 13 }],
+    ]);
+});

@@ -43,6 +43,7 @@ test('the sentences about a miss and about a pattern longer than its text', () =
     const [miss, long] = queries('a b\nabcd abc\n');
     assert.equal(words.queryLabel(miss), '1. a in b: no match');
     assert.equal(words.stepSentence(miss, null), 'All 1 alignment: 1 failed, and none matched.');
+    assert.equal(words.windowSentence(miss, { top: 0, rows: 1, from: 0, to: 1 }), 'The one alignment on screen.');
     assert.equal(words.stepSentence(long, null), '');
     assert.equal(
         words.windowSentence(long, { top: 0, rows: 1, from: 0, to: 3 }),
@@ -51,5 +52,17 @@ test('the sentences about a miss and about a pattern longer than its text', () =
     assert.equal(
         words.querySentence(long),
         'Pattern abcd (4 bytes) in text abc (3 bytes): no match, 0 alignments, 0 comparisons.',
+    );
+});
+
+test('the query made after the input ended, on the preset words', () => {
+    // The pattern typed, then the input ended: the text is the preset.
+    const [q] = queries('zy\n');
+    q.afterEnd = true;
+    assert.equal(words.queryLabel(q), '1. zy in xyzzyfo: after the end of input, on the preset words');
+    assert.equal(
+        words.querySentence(q),
+        'Pattern zy (2 bytes) in text xyzzyfo (7 bytes): found at 3, 4 alignments, 6 comparisons. ' +
+            'Made after the input ended: a word not typed is the preset, foo for the pattern, xyzzyfo for the text.',
     );
 });

@@ -15,10 +15,11 @@
 //       name is 'chromium', 'firefox' or 'webkit' (WebKitGTK's MiniBrowser).
 //       The path comes from CHROMIUM, FIREFOX or MINIBROWSER in the
 //       environment, else from PATH (or where WebKitGTK keeps MiniBrowser).
-//   launchBrowser(name) -> puppeteer Browser (for WebKit, the same small
-//       API, see webkit.js), or null when the browser is not installed:
-//       the caller skips. Under CI (CI set) a missing browser throws
-//       instead, so that the check fails.
+//   launchBrowser(name, [{args}]) -> puppeteer Browser (for WebKit, the
+//       same small API, see webkit.js), or null when the browser is not
+//       installed: the caller skips. Under CI (CI set) a missing browser
+//       throws instead, so that the check fails. args: more of Chromium's
+//       command line.
 //   openPage(browser, url, width, [{height, touch, beforeLoad}]) -> page
 //       A new page (from a browser or a browser context), width by height
 //       (900) pixels, that has loaded url; touch emulates a phone (in
@@ -188,7 +189,7 @@ export function findBrowser(name) {
     return null;
 }
 
-export async function launchBrowser(name) {
+export async function launchBrowser(name, { args: extra = [] } = {}) {
     const executablePath = findBrowser(name);
     if (!executablePath) {
         const what = name === 'webkit' ? 'WebKitWebDriver, xvfb-run or MiniBrowser' : name;
@@ -209,6 +210,7 @@ export async function launchBrowser(name) {
             '--disable-component-update',
             '--disable-sync',
             `--user-data-dir=${profile}`,
+            ...extra,
         ];
         if (process.getuid?.() === 0) args.push('--no-sandbox');
         browser = await puppeteer.launch({ browser: 'chrome', executablePath, headless: false, args });

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// The page for every learner, in Chromium, Firefox and WebKit: at a
+// phone's size, by keyboard alone, with what a screen reader gets; the
+// query made after the input ended, copying, the saved transcript, and a
+// failure of the program, as the page shows them.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+    alignmentView,
+    assertNoAxeViolations,
+    control,
+    eachBrowser,
+    launchBrowser,
+    openSession,
+    programOutput,
+    screenText,
+    serveSite,
+    typeKeys,
+    waitForState,
+} from './browser.js';
+import { nativeOutput, root } from './program.js';
+
+const site = await serveSite();
+after(() => site.close());
+
+const screenshots = join(root, 'build-web/screenshots');
+
+// The sizes of phones, portrait and on their side.
+const PHONES = [
+    { width: 320, height: 640 },
+    { width: 390, height: 844 },
+    { width: 844, height: 390 },
+];
+
+// A text of 62 bytes, as a learner might try.
+const LONG_TEXT = 'the_quick_brown_fox_jumps_over_the_lazy_dog,_twice:_zyzzyva_zy';
+
+const sameBytes = async (page, input) =>
+    assert.ok(
+        (await programOutput(page)).equals(nativeOutput(input)),
+        `the page's program wrote other bytes than the native one for ${JSON.stringify(input)}`,
+    );
+
+const statusText = (page) => page.$eval('#status', (e) => e.textContent);
+
+// The terminal's rows as one string, wrapped rows joined and blanks gone.
+const screenRun = async (page) => (await screenText(page)).replace(/\s+/g, '');
+
+// Waits until the terminal shows text (blanks aside).
+async function shows(page, text, timeout = 30000) {
+    const wanted = text.replace(/\s+/g, '');
+    const deadline = Date.now() + timeout;
+    while (!(await screenRun(page)).includes(wanted)) {
+        if (Date.now() > deadline) throw new Error(`the terminal never showed ${JSON.stringify(text)}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+}
+
+// How wide the page is against its viewport.
+const widths = (page) => page.evaluate(() => ({ page: document.documentElement.scrollWidth, screen: innerWidth }));
+
+async function assertNoWiderThanScreen(page, when) {
+    const w = await widths(page);
+    assert.ok(w.page <= w.screen, `${when}: the page is ${w.page} px wide on a ${w.screen} px screen`);
+}
+
+// Whether an element (the terminal's cursor, a button) is wholly on screen.
+const onScreen = (page, selector) =>
+    page.evaluate((s) => {
+        const r = document.querySelector(s).getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+    }, selector);
+
+const activeElement = (page) =>
+    page.evaluate(() => {
+        const e = document.activeElement;
+        return e.id || e.className || e.tagName;
+    });
+
+async function press(page, key, times = 1) {
+    for (let k = 0; k < times; k++) await page.keyboard.press(key);
+}
+
+async function chord(page, modifier, key) {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+}
+
+// What a screen reader gets of the terminal: in Chromium, the names in the
+// browser's own accessibility tree; elsewhere, where no accessibility API is
+// open to the test, the text of the terminal's accessible rows, when nothing
+// hides them from it.
+async function accessibleText(page, name) {
+    if (name === 'chromium') {
+        const names = [];
+        const walk = (node) => {
+            if (node.name) names.push(node.name);
+            node.children?.forEach(walk);
+        };
+        walk(await page.accessibility.snapshot({ interestingOnly: false }));
+        return names;
+    }
+    return page.evaluate(() => {
+        const tree = document.querySelector('.xterm-accessibility-tree');
+        if (!tree || tree.closest('[aria-hidden="true"]')) return [];
+        return [...tree.children].map((row) => row.textContent);
+    });
+}
+
+// Each test opens its own page, at the size it needs, one at a time.
+function pages(browser) {
+    let page = null;
+    return {
+        async open(options = {}) {
+            await page?.close();
+            page = await openSession(browser, site.url, options);
+            return page;
+        },
+        close: () => page?.close(),
+    };
+}
+
+eachBrowser(pages, (name, session) => {
+    for (const size of PHONES) {
+        session(
+            `a phone, ${size.width} by ${size.height}: nothing wider than the screen, the prompt whole, the typed line on screen, End input`,
+            async (pages) => {
+                const page = await pages.open({ ...size, touch: name === 'chromium' });
+                await assertNoWiderThanScreen(page, 'at the first prompt');
+                await page.evaluate(() => scrollTo(0, 0));
+                await typeKeys(page, ['zy']);
+                // The prompt was not wrapped again under the cursor.
+                await shows(page, 'what pattern are you searching for? zy');
+                assert.ok(await onScreen(page, '.xterm-rows .xterm-cursor'), 'the typed line is off screen');
+                assert.ok(await onScreen(page, '#stop'), 'Stop is off screen');
+                await typeKeys(page, [' ', LONG_TEXT, 'Enter']);
+                await waitForState(page, 'waiting');
+                await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+                await assertNoWiderThanScreen(page, 'with the view drawn');
+                const cells = await page.evaluate(() => document.querySelectorAll('.av-text-cells .av-cell').length);
+                assert.ok(cells >= 8, `the view shows ${cells} bytes of the text at a time`);
+                if (name === 'chromium' && size.width === 390) {
+                    // The view, stacked under the terminal, stepped to the
+                    // alignment that matched.
+                    await page.focus('.av-list');
+                    await page.keyboard.press('End');
+                    await page.evaluate(() => document.querySelector('.av-steps').scrollIntoView());
+                    mkdirSync(screenshots, { recursive: true });
+                    await page.screenshot({ path: join(screenshots, 'phone.png') });
+                }
+                // The on-screen key for the end of input.
+                await page.click('#end-input');
+                await waitForState(page, 'ended');
+                assert.equal(await statusText(page), 'The program ended with exit status 0.');
+                await sameBytes(page, `zy ${LONG_TEXT}\n`);
+                await assertNoWiderThanScreen(page, 'at the end');
+            },
+            { webkit: true },
+        );
+    }
+
+    session(
+        'a desktop, 1280 by 800: the page fits, Stop on screen',
+        async (pages) => {
+            const page = await pages.open({ width: 1280, height: 800 });
+            const height = await page.evaluate(() => ({
+                page: document.documentElement.scrollHeight,
+                screen: innerHeight,
+            }));
+            assert.ok(
+                height.page <= height.screen,
+                `the page is ${height.page} px high on a ${height.screen} px screen`,
+            );
+            assert.ok(await onScreen(page, '#stop'), 'Stop is off screen');
+        },
+        { webkit: true },
+    );
+
+    session(
+        'by keyboard alone: out of the terminal to the view while the program waits, and back',
+        async (pages) => {
+            const page = await pages.open();
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+            await press(page, 'Escape');
+            assert.ok(await page.evaluate(() => !document.getElementById('leaving').hidden), 'no word of leaving');
+            await press(page, 'Tab');
+            assert.equal(await activeElement(page), 'end-input');
+            let steps = 0;
+            while ((await activeElement(page)) !== 'av-list' && steps++ < 30) await press(page, 'Tab');
+            assert.equal(await activeElement(page), 'av-list', 'Tab never reached the alignment rows');
+            await press(page, 'ArrowDown');
+            assert.equal((await alignmentView(page)).step, '0');
+            assert.equal(await page.evaluate(() => document.body.dataset.state), 'waiting');
+            await chord(page, 'Control', 'Enter');
+            assert.equal(await activeElement(page), 'xterm-helper-textarea');
+            // Escape then another key: both go into the word.
+            await typeKeys(page, ['z']);
+            await press(page, 'Escape');
+            await typeKeys(page, ['y xyz', 'Enter']);
+            await waitForState(page, 'waiting');
+            await control(page, 'd');
+            await waitForState(page, 'ended');
+            await sameBytes(page, 'zy xyzzy\nz\x1by xyz\n');
+        },
+        { webkit: true },
+    );
+
+    session(
+        "a screen reader gets the program's prompts and lines",
+        async (pages) => {
+            const page = await pages.open();
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await shows(page, 'FOUND        zy');
+            const lines = ['what text you would like to search?', 'FOUND        zy', 'search(): performed 6 compares.'];
+            // They follow the screen within a second.
+            const deadline = Date.now() + 5000;
+            let missing = lines;
+            while (missing.length > 0 && Date.now() < deadline) {
+                const got = await accessibleText(page, name);
+                missing = lines.filter((line) => !got.some((text) => text.includes(line)));
+                if (missing.length > 0) await new Promise((resolve) => setTimeout(resolve, 100));
+            }
+            assert.deepEqual(missing, [], 'not what a screen reader gets');
+        },
+        { webkit: true },
+    );
+
+    session(
+        'the query made after the input ended is marked, and the view stays on the last one typed',
+        async (pages) => {
+            const page = await pages.open();
+            assert.equal(
+                await page.evaluate(() => document.querySelector('.av-query').checkVisibility()),
+                false,
+                'an empty query list is shown before any query',
+            );
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await control(page, 'd');
+            await waitForState(page, 'ended');
+            await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
+            await page.waitForFunction(() =>
+                document.querySelector('.av-query option[value="1"]').textContent.includes('after'),
+            );
+            const options = await page.evaluate(() =>
+                [...document.querySelectorAll('.av-query option')].map((o) => o.textContent),
+            );
+            assert.deepEqual(options, [
+                '1. zy in xyzzy: found at 3',
+                '2. foo in xyzzyfo: after the end of input, on the preset words',
+            ]);
+            assert.equal(await page.evaluate(() => document.querySelector('.av').dataset.selected), '0');
+            await page.select('.av-query', '1');
+            assert.match(await page.$eval('.av-status', (e) => e.textContent), /Made after the input ended/);
+            await sameBytes(page, 'zy xyzzy\n');
+        },
+        { webkit: true },
+    );
+
+    session(
+        'Ctrl-C with text selected copies it and the program goes on; Save transcript keeps its bytes',
+        async (pages) => {
+            const page = await pages.open();
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await page.evaluate(() => {
+                window.copied = null;
+                document.addEventListener('copy', (e) => (window.copied = e.clipboardData.getData('text/plain')));
+            });
+            // A drag across the banner's first row, as with a mouse.
+            const row = await page.evaluate(() => {
+                const r = document.querySelector('.xterm-rows > div').getBoundingClientRect();
+                return { left: r.left, top: r.top, width: r.width, height: r.height };
+            });
+            await page.mouse.move(row.left + 2, row.top + row.height / 2);
+            await page.mouse.down();
+            await page.mouse.move(row.left + row.width / 2, row.top + row.height / 2);
+            await page.mouse.up();
+            await control(page, 'c');
+            await page.waitForFunction(() => window.copied !== null, { timeout: 5000 });
+            const copied = await page.evaluate(() => window.copied);
+            assert.ok(copied.length > 0, 'nothing was copied');
+            assert.equal(await page.evaluate(() => document.body.dataset.state), 'waiting');
+            await page.focus('.xterm-helper-textarea');
+            await typeKeys(page, ['zz xyz', 'Enter']);
+            await waitForState(page, 'waiting');
+            await control(page, 'd');
+            await waitForState(page, 'ended');
+            await page.click('#save');
+            const saved = await page.evaluate(async () => {
+                const file = await window.pageProbe.saved();
+                return file && { name: file.name, bytes: btoa(String.fromCharCode(...file.bytes)) };
+            });
+            assert.equal(saved?.name, 'brute-search-transcript.txt');
+            assert.ok(
+                Buffer.from(saved.bytes, 'base64').equals(nativeOutput('zy xyzzy\nzz xyz\n')),
+                "the saved transcript is not the native program's bytes",
+            );
+        },
+        { webkit: true },
+    );
+
+    if (name === 'chromium') {
+        session('in a dark page, axe finds no WCAG 2.1 A or AA violation', async (pages) => {
+            const page = await pages.open({
+                beforeLoad: (page) => page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]),
+            });
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await waitForState(page, 'waiting');
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+            await assertNoAxeViolations(page);
+        });
+    }
+});
+
+// A device of little memory: the program's WebAssembly memory capped at
+// 64 MiB, where a word of 40 MB does not fit. (Capped at 256 MiB, a word
+// of 150 MB fails the same way, but its echo takes minutes to draw.)
+describe('chromium with 64 MiB of WebAssembly memory', () => {
+    let browser = null;
+    before(async () => {
+        browser = await launchBrowser('chromium', { args: ['--js-flags=--wasm-max-mem-pages=1024'] });
+    });
+    after(() => browser?.close());
+
+    test('running out of memory: the reason shown, apart, and in the status line', async (t) => {
+        if (!browser) return t.skip('chromium is not installed');
+        const page = await openSession(browser, site.url);
+        try {
+            await page.evaluate(() => window.pageProbe.paste(`a\r${'a'.repeat(40000000)}\r`));
+            await waitForState(page, 'ended', 240000);
+            const line = 'brute-search: out of memory while reading a word';
+            assert.equal(await statusText(page), `The program ended with exit status 2: ${line}`);
+            await shows(page, `[standard error] ${line}`, 240000);
+            // Standard output holds none of it.
+            assert.ok(!(await programOutput(page)).includes(line));
+        } finally {
+            await page.close();
+        }
+    });
+});
