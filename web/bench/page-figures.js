@@ -5,7 +5,7 @@
 // Prints JSON: {files: {path: compressedBytes}, total, firstPrompt: [ms...]}.
 //
 // usage: node bench/page-figures.js [LOADS]
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { launchBrowser, openSession, serveSite } from '../test/browser.js';
 
@@ -24,7 +24,10 @@ await browser.close();
 await site.close();
 
 const files = {};
+// The tests' probe, which the figures need, is the test server's and not a
+// file of the site: it is not counted.
 for (const path of new Set(site.requests)) {
+    if (!existsSync(site.file(path))) continue;
     files[path] = gzipSync(readFileSync(site.file(path)), { level: 9 }).length;
 }
 const total = Object.values(files).reduce((sum, n) => sum + n, 0);
