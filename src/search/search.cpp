@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "search.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <iostream>
+#include <string_view>
 
 std::int64_t compareCount = 0;
 
@@ -17,9 +21,23 @@ std::int32_t compare(std::int32_t a, std::int32_t b)
 
 namespace {
 
+// Writes before, number and after, which ends the line, and flushes them:
+// the line is made here and inserted whole, with no formatting by the stream
+// and no locale, which makes the write a single call into the stream.
+void writeLine(std::string_view before, std::int64_t number, std::string_view after)
+{
+    // The longest line: 25 bytes of after, 20 of number and 20 of before.
+    std::array<char, 80> line{};
+    char *end = std::copy(before.begin(), before.end(), line.data());
+    end = std::to_chars(end, line.data() + line.size(), number).ptr;
+    end = std::copy(after.begin(), after.end(), end);
+    std::cout.write(line.data(), end - line.data());
+    std::cout.flush();
+}
+
 void writeSummary()
 {
-    std::cout << "search(): performed " << compareCount << " compares." << std::endl;
+    writeLine("search(): performed ", compareCount, " compares.\n");
 }
 
 } // namespace
@@ -59,7 +77,7 @@ std::int64_t search(std::string pat, std::string txt)
             writeSummary();
             return i;
         }
-        std::cout << "only matched " << j << " characters... try again" << std::endl;
+        writeLine("only matched ", j, " characters... try again\n");
     }
     writeSummary();
     return n;
