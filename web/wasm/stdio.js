@@ -54,28 +54,39 @@ mergeInto(LibraryManager.library, {
             return error;
         },
 
-        write: function (chunks) {
+        // Takes the len bytes at ptr in the program's memory.
+        add: function (ptr, len) {
+            var error;
+            if (stdoutBatch.length + len > stdoutBatch.bytes.length) {
+                error = stdoutBatch.flush();
+                if (error) return error;
+            }
+            if (len > stdoutBatch.bytes.length) return Module['writeOutput'](1, HEAPU8.subarray(ptr, ptr + len));
+            var bytes = stdoutBatch.bytes;
+            var at = stdoutBatch.length;
+            if (at === 0) stdoutBatch.since = Date.now();
+            // A line is copied byte by byte, which costs less than a view.
+            if (len <= 256) for (var k = 0; k < len; k++) bytes[at + k] = HEAPU8[ptr + k];
+            else bytes.set(HEAPU8.subarray(ptr, ptr + len), at);
+            stdoutBatch.length = at + len;
+            return 0;
+        },
+
+        // Takes the buffers of iov, a write of the program's.
+        write: function (iov, iovcnt) {
             var error = stdoutBatch.takeLost();
             if (error) return error;
             if (stdoutBatch.bytes === null) stdoutBatch.bytes = new Uint8Array(1 << 16);
-            for (var k = 0; k < chunks.length; k++) {
-                var chunk = chunks[k];
-                if (stdoutBatch.length + chunk.length > stdoutBatch.bytes.length) {
-                    error = stdoutBatch.flush();
-                    if (error) return error;
-                }
-                if (chunk.length > stdoutBatch.bytes.length) {
-                    error = Module['writeOutput'](1, chunk);
-                    if (error) return error;
-                    continue;
-                }
-                if (stdoutBatch.length === 0) stdoutBatch.since = Date.now();
-                stdoutBatch.bytes.set(chunk, stdoutBatch.length);
-                stdoutBatch.length += chunk.length;
+            var last = -1; // the last byte written, if any
+            for (var k = 0; k < iovcnt; k++) {
+                var ptr = HEAPU32[(iov + 8 * k) >>> 2];
+                var len = HEAPU32[(iov + 8 * k + 4) >>> 2];
+                if (len === 0) continue;
+                error = stdoutBatch.add(ptr, len);
+                if (error) return error;
+                last = HEAPU8[ptr + len - 1];
             }
-            var last = chunks[chunks.length - 1];
-            if (stdoutBatch.direct || !last || last[last.length - 1] !== 10 || Date.now() - stdoutBatch.since >= 10)
-                return stdoutBatch.flush();
+            if (stdoutBatch.direct || last !== 10 || Date.now() - stdoutBatch.since >= 10) return stdoutBatch.flush();
             return 0;
         },
 
@@ -95,17 +106,16 @@ mergeInto(LibraryManager.library, {
         // Addresses past 2 GiB arrive as negative numbers.
         iov >>>= 0;
         pnum >>>= 0;
-        var chunks = [];
-        var num = 0;
-        for (var k = 0; k < iovcnt; k++) {
-            var ptr = HEAPU32[(iov + 8 * k) >>> 2];
-            var len = HEAPU32[(iov + 8 * k + 4) >>> 2];
-            if (len > 0) chunks.push(HEAPU8.subarray(ptr, ptr + len));
-            num += len;
-        }
         var error = 0;
-        if (fd === 1) error = stdoutBatch.write(chunks);
-        else for (k = 0; k < chunks.length && !error; k++) error = Module['writeOutput'](fd, chunks[k]);
+        var num = 0;
+        for (var k = 0; k < iovcnt; k++) num += HEAPU32[(iov + 8 * k + 4) >>> 2];
+        if (fd === 1) error = stdoutBatch.write(iov, iovcnt);
+        else
+            for (k = 0; k < iovcnt && !error; k++) {
+                var ptr = HEAPU32[(iov + 8 * k) >>> 2];
+                var len = HEAPU32[(iov + 8 * k + 4) >>> 2];
+                if (len > 0) error = Module['writeOutput'](fd, HEAPU8.subarray(ptr, ptr + len));
+            }
         if (error) return errnoOf(error);
         HEAPU32[pnum >>> 2] = num;
         return 0;
