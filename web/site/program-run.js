@@ -60,7 +60,12 @@ export class ProgramRun {
             else if (data === '\r') this.onRestart();
         });
         this.setState('starting', 'Starting the program…');
-        this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+        // The page's query parameter build=asyncify goes on to the worker,
+        // which then runs that build of the program (see worker.js).
+        const script = new URL('./worker.js', import.meta.url);
+        const build = new URLSearchParams(location.search).get('build');
+        if (build) script.searchParams.set('build', build);
+        this.worker = new Worker(script, { type: 'module' });
         this.worker.onmessage = (event) => this.receive(event.data);
         this.worker.onerror = (event) => {
             event.preventDefault();

@@ -11,7 +11,16 @@
 //                 {type: 'exit', status}   main returned status
 //                 {type: 'error', message} the program could not run, or
 //                                          died (out of memory, say)
-import createProgram from './brute-search.js';
+//
+// The program comes in two builds (web/CMakeLists.txt): where the engine has
+// JSPI, the one whose reads suspend through it, with WebAssembly's
+// exceptions; elsewhere the one whose reads suspend through Asyncify. The
+// query parameter build=asyncify on the worker's address, which the page
+// passes on from its own, runs the Asyncify build wherever it is.
+const jspi =
+    new URL(self.location.href).searchParams.get('build') !== 'asyncify' &&
+    typeof WebAssembly.Suspending === 'function' &&
+    typeof WebAssembly.promising === 'function';
 
 // Standard input: chunks of bytes, and null for each end of input.
 const input = [];
@@ -57,10 +66,31 @@ function readInput(max) {
     });
 }
 
+// Instantiates the JSPI build with its read as a suspending import.
+function instantiateSuspending(imports, receive) {
+    const wasi = imports.wasi_snapshot_preview1;
+    wasi.fd_read = new WebAssembly.Suspending(wasi.fd_read);
+    const module = new URL('./brute-search-jspi.wasm', import.meta.url);
+    WebAssembly.instantiateStreaming(fetch(module), imports).then(
+        (result) => receive(result.instance),
+        (error) => self.postMessage({ type: 'error', message: String(error.message || error) }),
+    );
+    return {};
+}
+
+// Runs main to its end, through the reads that suspend it; returns its status.
+function runMain(program) {
+    if (jspi) return WebAssembly.promising(program.asm.main)(0, 0);
+    return program.ccall('main', 'number', [], [], { async: true });
+}
+
 let program = null;
 try {
-    program = await createProgram({ noInitialRun: true, writeOutput, readInput });
-    const status = await program.ccall('main', 'number', [], [], { async: true });
+    const settings = { noInitialRun: true, writeOutput, readInput };
+    if (jspi) settings.instantiateWasm = instantiateSuspending;
+    const { default: createProgram } = await import(jspi ? './brute-search-jspi.js' : './brute-search.js');
+    program = await createProgram(settings);
+    const status = await runMain(program);
     program._fflush(0);
     program.flushOutput();
     self.postMessage({ type: 'exit', status });

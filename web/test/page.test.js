@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after } from 'node:test';
+import { after, describe } from 'node:test';
 import {
     assertNoAxeViolations,
     control,
@@ -72,155 +72,176 @@ const watchRequests = (page) => {
     });
 };
 
-eachBrowser(
-    (browser) => openSession(browser, site.url, { beforeLoad: watchRequests }),
-    (name, session) => {
-        session(
-            'the worked example, typed, and the page loads nothing from elsewhere',
-            async (page) => {
-                const foreign = foreignRequests.get(page);
-                await typeKeys(page, ['zy', 'Enter']);
+// Every session runs on both builds of the program: the one that the page
+// picks, the JSPI build where the engine has JSPI (Chromium and Firefox
+// here) and the Asyncify build elsewhere (WebKit), and the Asyncify build
+// asked for by the query parameter build=asyncify.
+const builds = [
+    {
+        name: 'chosen',
+        query: '',
+        module: (name) => (name === 'webkit' ? '/brute-search.wasm' : '/brute-search-jspi.wasm'),
+    },
+    { name: 'Asyncify', query: '?build=asyncify', module: () => '/brute-search.wasm' },
+];
+
+for (const build of builds) {
+    describe(`the ${build.name} build`, () => sessions(build));
+}
+
+function sessions(build) {
+    eachBrowser(
+        (browser) => openSession(browser, site.url + build.query, { beforeLoad: watchRequests }),
+        (name, session) => {
+            session(
+                'the worked example, typed, and the page loads nothing from elsewhere',
+                async (page) => {
+                    const foreign = foreignRequests.get(page);
+                    const modules = site.requests.filter((path) => path.endsWith('.wasm'));
+                    assert.equal(modules.at(-1), build.module(name));
+                    await typeKeys(page, ['zy', 'Enter']);
+                    await waitForState(page, 'waiting');
+                    await typeKeys(page, ['xyzzy', 'Enter']);
+                    await shows(page, 'FOUND        zy', 30000);
+                    await waitForState(page, 'waiting');
+                    const shown = await screen(page);
+                    // The alignment view draws the query that the program reported.
+                    await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+                    const view = await alignmentView(page);
+                    assert.deepEqual(
+                        view.rows.map((r) => r.line),
+                        ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'],
+                    );
+                    assert.equal(
+                        view.check,
+                        "✓ The comparisons drawn add up to 6, the count in the program's summary line.",
+                    );
+                    assert.match(shown, /^what pattern are you searching for\? zy$/m);
+                    assert.match(shown, /^what text you would like to search\? xyzzy$/m);
+                    await endInput(page);
+                    await assertSameAsNative(page, 'zy\nxyzzy\n');
+                    mkdirSync(screenshots, { recursive: true });
+                    await page.screenshot({ path: join(screenshots, `${name}-${build.name}-session.png`) });
+                    assert.deepEqual(foreign, []);
+                    // Nothing the page does is refused by its Content-Security-Policy.
+                    assert.deepEqual(await page.evaluate(() => window.pageProbe.violations), []);
+                },
+                { webkit: true },
+            );
+
+            session('two words on one line', async (page) => {
+                await typeKeys(page, ['abc abcd', 'Enter']);
+                await shows(page, 'FOUND     abc', 30000);
+                await endInput(page);
+                await assertSameAsNative(page, 'abc abcd\n');
+            });
+
+            session('Backspace erases on the screen and in the line', async (page) => {
+                await typeKeys(page, ['zyx', 'Backspace', 'Enter']);
                 await waitForState(page, 'waiting');
-                await typeKeys(page, ['xyzzy', 'Enter']);
-                await shows(page, 'FOUND        zy', 30000);
+                await typeKeys(page, ['xyzzz', 'Backspace', 'Backspace', 'zy', 'Enter']);
                 await waitForState(page, 'waiting');
+                // Erased characters leave blanks, as on a terminal.
                 const shown = await screen(page);
-                // The alignment view draws the query that the program reported.
-                await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
-                const view = await alignmentView(page);
-                assert.deepEqual(
-                    view.rows.map((r) => r.line),
-                    ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'],
-                );
-                assert.equal(
-                    view.check,
-                    "✓ The comparisons drawn add up to 6, the count in the program's summary line.",
-                );
-                assert.match(shown, /^what pattern are you searching for\? zy$/m);
-                assert.match(shown, /^what text you would like to search\? xyzzy$/m);
+                assert.match(shown, /^what pattern are you searching for\? zy *$/m);
+                assert.match(shown, /^what text you would like to search\? xyzzy *$/m);
                 await endInput(page);
                 await assertSameAsNative(page, 'zy\nxyzzy\n');
-                mkdirSync(screenshots, { recursive: true });
-                await page.screenshot({ path: join(screenshots, `${name}-session.png`) });
-                assert.deepEqual(foreign, []);
-                // Nothing the page does is refused by its Content-Security-Policy.
-                assert.deepEqual(await page.evaluate(() => window.pageProbe.violations), []);
-            },
-            { webkit: true },
-        );
-
-        session('two words on one line', async (page) => {
-            await typeKeys(page, ['abc abcd', 'Enter']);
-            await shows(page, 'FOUND     abc', 30000);
-            await endInput(page);
-            await assertSameAsNative(page, 'abc abcd\n');
-        });
-
-        session('Backspace erases on the screen and in the line', async (page) => {
-            await typeKeys(page, ['zyx', 'Backspace', 'Enter']);
-            await waitForState(page, 'waiting');
-            await typeKeys(page, ['xyzzz', 'Backspace', 'Backspace', 'zy', 'Enter']);
-            await waitForState(page, 'waiting');
-            // Erased characters leave blanks, as on a terminal.
-            const shown = await screen(page);
-            assert.match(shown, /^what pattern are you searching for\? zy *$/m);
-            assert.match(shown, /^what text you would like to search\? xyzzy *$/m);
-            await endInput(page);
-            await assertSameAsNative(page, 'zy\nxyzzy\n');
-        });
-
-        session('a paste with CR LF line ends, 8-bit bytes, NUL and escape sequences', async (page) => {
-            const pasted = 'zy\r\nxyzzy\r\ncaf\u00e9 \u00e9\r\n\x1b[31mred \x00\x1b[31mred\x00\r\n';
-            await paste(page, pasted);
-            await shows(page, '^@^[[31mred^@', 30000);
-            await waitForState(page, 'waiting');
-            // The learner's escape sequence is shown, not obeyed.
-            assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
-            await endInput(page);
-            await assertSameAsNative(page, Buffer.from(pasted.replaceAll('\r\n', '\n'), 'utf8'));
-        });
-
-        session(
-            'Ctrl-D on an empty line ends the input, and the program finishes its query',
-            async (page) => {
-                await typeKeys(page, ['zy', 'Enter']);
-                await waitForState(page, 'waiting');
-                await endInput(page);
-                assert.match(await screen(page), /Text {4}= xyzzyfo\nFOUND {8}zy\n\n\[exit status 0/);
-                await assertSameAsNative(page, 'zy\n');
-            },
-            { webkit: true },
-        );
-
-        session('a 50 MB word', async (page) => {
-            const word = a(50000000);
-            await page.evaluate((n) => window.pageProbe.paste(`a\r${'a'.repeat(n)}\r`), word.length);
-            await endInput(page);
-            // Compared by digest: the output is 100 MB.
-            const digest = await page.evaluate(async () => {
-                const hash = await crypto.subtle.digest('SHA-256', window.pageProbe.output());
-                return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('');
             });
-            assert.equal(
-                digest,
-                createHash('sha256')
-                    .update(nativeOutput(`a\n${word}\n`))
-                    .digest('hex'),
-            );
-        });
 
-        session(
-            'Stop ends a long search, and the page answers afterwards',
-            async (page) => {
+            session('a paste with CR LF line ends, 8-bit bytes, NUL and escape sequences', async (page) => {
+                const pasted = 'zy\r\nxyzzy\r\ncaf\u00e9 \u00e9\r\n\x1b[31mred \x00\x1b[31mred\x00\r\n';
+                await paste(page, pasted);
+                await shows(page, '^@^[[31mred^@', 30000);
+                await waitForState(page, 'waiting');
+                // The learner's escape sequence is shown, not obeyed.
+                assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
+                await endInput(page);
+                await assertSameAsNative(page, Buffer.from(pasted.replaceAll('\r\n', '\n'), 'utf8'));
+            });
+
+            session(
+                'Ctrl-D on an empty line ends the input, and the program finishes its query',
+                async (page) => {
+                    await typeKeys(page, ['zy', 'Enter']);
+                    await waitForState(page, 'waiting');
+                    await endInput(page);
+                    assert.match(await screen(page), /Text {4}= xyzzyfo\nFOUND {8}zy\n\n\[exit status 0/);
+                    await assertSameAsNative(page, 'zy\n');
+                },
+                { webkit: true },
+            );
+
+            session('a 50 MB word', async (page) => {
+                const word = a(50000000);
+                await page.evaluate((n) => window.pageProbe.paste(`a\r${'a'.repeat(n)}\r`), word.length);
+                await endInput(page);
+                // Compared by digest: the output is 100 MB.
+                const digest = await page.evaluate(async () => {
+                    const hash = await crypto.subtle.digest('SHA-256', window.pageProbe.output());
+                    return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('');
+                });
+                assert.equal(
+                    digest,
+                    createHash('sha256')
+                        .update(nativeOutput(`a\n${word}\n`))
+                        .digest('hex'),
+                );
+            });
+
+            session(
+                'Stop ends a long search, and the page answers afterwards',
+                async (page) => {
+                    await paste(page, compareHeavy);
+                    await shows(page, 'only matched 3000');
+                    await page.click('#stop');
+                    await waitForState(page, 'stopped');
+                    const partial = await programOutput(page);
+                    assert.ok(
+                        partial.length > 0 && compareHeavyNative().subarray(0, partial.length).equals(partial),
+                        'what the stopped program wrote is not the start of what the native one writes',
+                    );
+                    await page.click('#restart');
+                    await waitForState(page, 'waiting');
+                    await typeKeys(page, ['zy xyzzy', 'Enter']);
+                    await endInput(page);
+                    await assertSameAsNative(page, 'zy xyzzy\n');
+                },
+                { webkit: true },
+            );
+
+            session('a 600,000-line trace leaves the page drawing frames and taking input', async (page) => {
+                // Counts the frames drawn while the program runs.
+                await page.evaluate(() => {
+                    window.framesWhileRunning = 0;
+                    const count = () => {
+                        if (document.body.dataset.state === 'running') window.framesWhileRunning++;
+                        requestAnimationFrame(count);
+                    };
+                    requestAnimationFrame(count);
+                });
                 await paste(page, compareHeavy);
                 await shows(page, 'only matched 3000');
-                await page.click('#stop');
-                await waitForState(page, 'stopped');
-                const partial = await programOutput(page);
+                await typeKeys(page, ['x']); // typed ahead, as at a terminal
+                await waitForState(page, 'waiting', 240000);
                 assert.ok(
-                    partial.length > 0 && compareHeavyNative().subarray(0, partial.length).equals(partial),
-                    'what the stopped program wrote is not the start of what the native one writes',
+                    await page.evaluate(() => window.framesWhileRunning > 10),
+                    'the page drew no frames while the program ran',
                 );
-                await page.click('#restart');
-                await waitForState(page, 'waiting');
-                await typeKeys(page, ['zy xyzzy', 'Enter']);
+                await control(page, 'd'); // sends the x
                 await endInput(page);
-                await assertSameAsNative(page, 'zy xyzzy\n');
-            },
-            { webkit: true },
-        );
-
-        session('a 600,000-line trace leaves the page drawing frames and taking input', async (page) => {
-            // Counts the frames drawn while the program runs.
-            await page.evaluate(() => {
-                window.framesWhileRunning = 0;
-                const count = () => {
-                    if (document.body.dataset.state === 'running') window.framesWhileRunning++;
-                    requestAnimationFrame(count);
-                };
-                requestAnimationFrame(count);
+                await assertSameAsNative(page, compareHeavy + 'x');
             });
-            await paste(page, compareHeavy);
-            await shows(page, 'only matched 3000');
-            await typeKeys(page, ['x']); // typed ahead, as at a terminal
-            await waitForState(page, 'waiting', 240000);
-            assert.ok(
-                await page.evaluate(() => window.framesWhileRunning > 10),
-                'the page drew no frames while the program ran',
-            );
-            await control(page, 'd'); // sends the x
-            await endInput(page);
-            await assertSameAsNative(page, compareHeavy + 'x');
-        });
 
-        session(
-            'axe finds no WCAG 2.1 A or AA violation',
-            async (page) => {
-                await typeKeys(page, ['zy xyzzy', 'Enter']);
-                await endInput(page);
-                await assertNoAxeViolations(page);
-            },
-            { webkit: true },
-        );
-    },
-);
+            session(
+                'axe finds no WCAG 2.1 A or AA violation',
+                async (page) => {
+                    await typeKeys(page, ['zy xyzzy', 'Enter']);
+                    await endInput(page);
+                    await assertNoAxeViolations(page);
+                },
+                { webkit: true },
+            );
+        },
+    );
+}

@@ -10,7 +10,7 @@
 //     name for the error when the write failed, such as 'ENOSPC'.
 //   Module.readInput(max): returns up to max bytes as a Uint8Array (none at
 //     the end of input), the name of the error when the read failed, or, in
-//     the page's build, a promise of either while it waits for the learner.
+//     the page's builds, a promise of either while it waits for the learner.
 //
 // and calls Module.flushOutput() once main has returned and the C library
 // has flushed its streams: it hands over what standard output still holds,
@@ -162,7 +162,13 @@ mergeInto(LibraryManager.library, {
                 wakeUp(storeInput(got, iov, iovcnt, pnum));
         });
 #else
-        return storeInput(Module['readInput'](max), iov, iovcnt, pnum);
+        // A promise, in the page's build without Asyncify, is handed back
+        // to the engine, which suspends the program until it is settled:
+        // the worker makes this import a suspending one (JSPI).
+        var got = Module['readInput'](max);
+        if (got instanceof Promise)
+            return got.then(function (bytes) { return storeInput(bytes, iov, iovcnt, pnum); });
+        return storeInput(got, iov, iovcnt, pnum);
 #endif
     },
 });
