@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Figures for the WebAssembly build (the web preset), printed as Markdown:
-#  - the compare-heavy input of bench/program_bench.sh (a 3,001-byte pattern
-#    over a 600,000-byte text: 1.8 billion comparisons, a 600,000-line
-#    trace) under node, against the native program, in paired rounds as
-#    program_bench.sh times them; the goal is 2.0 times native, 3.0 at most;
+# Figures for the WebAssembly builds (the web preset), printed as Markdown,
+# each paired with the native program in one run:
+#  - under node, with its default flags as a browser runs it: the
+#    compare-heavy input of bench/program_bench.sh (a 3,001-byte pattern
+#    over a 600,000-byte text: 1.8 billion comparisons, a 597,000-line
+#    trace), at most 1.5 times native, and its 100,000 small queries, at
+#    most 3 times; paired rounds as program_bench.sh times them;
+#  - in the page, in each browser that runs here (Chromium and Firefox) and
+#    on both builds of the program (JSPI and Asyncify): the compare-heavy
+#    input from its paste to the next prompt on screen, each round a native
+#    run and a fresh page (web/bench/paste-figures.js); at most 2.0 times
+#    native;
 #  - the compressed size of everything the page loads (gzip -9, as a static
-#    server sends it); at most 250 KB;
-#  - the time from navigation to the first prompt in headless Chromium.
+#    server sends it), at most 250 KB, and the time from navigation to the
+#    first prompt in headless Chromium.
 #
 # usage: bench/web_bench.sh [BUILD_DIR [WEB_BUILD_DIR]]
 #   BUILD_DIR holds the native brute-search (default: build), WEB_BUILD_DIR
 #   the web build (default: build-web). ROUNDS (default 8), RUNS (runs of
-#   each program a round, default 3) and LOADS (page loads, default 5) may
-#   be set in the environment.
+#   each program a round, default 3), PASTES (page rounds, default 5) and
+#   LOADS (page loads, default 5) may be set in the environment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/paired.sh
@@ -25,6 +32,7 @@ native=$build/brute-search
 node=$web/brute-search-node
 rounds=${ROUNDS:-8}
 runs=${RUNS:-3}
+pastes=${PASTES:-5}
 loads=${LOADS:-5}
 for tool in "$native" "$node"; do
     [ -x "$tool" ] || { echo "no $tool: build the project and its web preset first" >&2; exit 2; }
@@ -36,13 +44,41 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+echo "| figure | value | goal |"
+echo "| --- | --- | --- |"
+
+# nodeRow INPUT LABEL GOAL: the row of INPUT under node.
+nodeRow() {
+    write "$1" >"$work/input"
+    sameOutput "$work" "$work/input" "$native" "$node" ||
+        { echo "$1: the node build's output differs from the native program's; no figures" >&2; exit 1; }
+    local figures nodeTime nativeTime ratio low high
+    figures=$(pairedRounds "$work" "$rounds" "$runs" "$node < $work/input" "$native < $work/input")
+    read -r nodeTime nativeTime ratio low high <<<"$figures"
+    printf '| %s under node | %s s against %s s native: %s times (%s–%s) | %s |\n' \
+        "$2" "$nodeTime" "$nativeTime" "$ratio" "$low" "$high" "$3"
+}
+nodeRow compare-heavy "compare-heavy input" "at most 1.5"
+nodeRow small-queries "100,000 small queries" "at most 3"
+
+# The page's rounds, summed up as pairedRounds does: the mean times, and the
+# median ratio with the range of the middle half.
 write compare-heavy >"$work/input"
-
-sameOutput "$work" "$work/input" "$native" "$node" ||
-    { echo "the node build's output differs from the native program's; no figures" >&2; exit 1; }
-
-figures=$(pairedRounds "$work" "$rounds" "$runs" "$node < $work/input" "$native < $work/input")
-read -r nodeTime nativeTime ratio low high <<<"$figures"
+(cd web && BRUTE_SEARCH_SITE="$PWD/../$web/site" node bench/paste-figures.js "$pastes" "$PWD/../$native" "$work/input") \
+    >"$work/pastes.json"
+node -e '
+    const figures = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    for (const [name, pairs] of Object.entries(figures)) {
+        const ratios = pairs.map(([page, native]) => page / native).sort((a, b) => a - b);
+        const at = (q) => ratios[Math.round(q * (ratios.length - 1))];
+        const mean = (k) => (pairs.reduce((sum, pair) => sum + pair[k], 0) / pairs.length).toFixed(3);
+        const [browser, build] = name.split(" ");
+        const engine = browser[0].toUpperCase() + browser.slice(1);
+        console.log(`| compare-heavy input in the page, ${engine}, ${build} build, paste to the next prompt | ` +
+            `${mean(0)} s against ${mean(1)} s native: ${at(0.5).toFixed(2)} times ` +
+            `(${at(0.25).toFixed(2)}–${at(0.75).toFixed(2)}) | at most 2.0 |`);
+    }
+' "$work/pastes.json"
 
 (cd web && BRUTE_SEARCH_SITE="$PWD/../$web/site" node bench/page-figures.js "$loads") >"$work/page.json"
 read -r total files promptMedian promptLow promptHigh < <(node -e '
@@ -51,11 +87,6 @@ read -r total files promptMedian promptLow promptHigh < <(node -e '
     const at = (q) => t[Math.round(q * (t.length - 1))];
     console.log(f.total, Object.keys(f.files).length, at(0.5).toFixed(0), t[0].toFixed(0), t[t.length - 1].toFixed(0));
 ' "$work/page.json")
-
-echo "| figure | value | goal |"
-echo "| --- | --- | --- |"
-printf '| compare-heavy input under node | %s s against %s s native: %s times (%s–%s) | 2.0, at most 3.0 |\n' \
-    "$nodeTime" "$nativeTime" "$ratio" "$low" "$high"
 printf '| everything the page loads, gzip -9 | %s KB in %s files | at most 250 KB |\n' "$((total / 1000))" "$files"
 printf '| navigation to the first prompt, headless Chromium | %s ms (%s–%s over %s loads) | reported |\n' \
     "$promptMedian" "$promptLow" "$promptHigh" "$loads"
