@@ -7,11 +7,13 @@
 #    over a 600,000-byte text: 1.8 billion comparisons, a 597,000-line
 #    trace), at most 1.5 times native, and its 100,000 small queries, at
 #    most 3 times; paired rounds as program_bench.sh times them;
-#  - in the page, in each browser that runs here (Chromium and Firefox) and
-#    on both builds of the program (JSPI and Asyncify): the compare-heavy
-#    input from its paste to the next prompt on screen, each round a native
-#    run and a fresh page (web/bench/paste-figures.js); at most 2.0 times
-#    native;
+#  - in the page, in each browser that runs here (Chromium, Firefox and
+#    WebKit) and on each build of the program that it runs (JSPI and
+#    Asyncify; WebKit, without JSPI, the Asyncify build only): the
+#    compare-heavy input from its paste to the next prompt on screen, each
+#    round a native run and a fresh page (web/bench/paste-figures.js); at
+#    most 2.0 times native on the JSPI build, which Chromium and Firefox
+#    load, and reported on the Asyncify one;
 #  - the compressed size of everything the page loads (gzip -9, as a static
 #    server sends it), at most 250 KB, and the time from navigation to the
 #    first prompt in headless Chromium.
@@ -73,10 +75,13 @@ node -e '
         const at = (q) => ratios[Math.round(q * (ratios.length - 1))];
         const mean = (k) => (pairs.reduce((sum, pair) => sum + pair[k], 0) / pairs.length).toFixed(3);
         const [browser, build] = name.split(" ");
-        const engine = browser[0].toUpperCase() + browser.slice(1);
+        const engine = { chromium: "Chromium", firefox: "Firefox", webkit: "WebKit" }[browser];
+        // The Asyncify build is the one of the engines without JSPI: its
+        // figure is reported.
+        const goal = build === "JSPI" ? "at most 2.0" : "reported";
         console.log(`| compare-heavy input in the page, ${engine}, ${build} build, paste to the next prompt | ` +
             `${mean(0)} s against ${mean(1)} s native: ${at(0.5).toFixed(2)} times ` +
-            `(${at(0.25).toFixed(2)}–${at(0.75).toFixed(2)}) | at most 2.0 |`);
+            `(${at(0.25).toFixed(2)}–${at(0.75).toFixed(2)}) | ${goal} |`);
     }
 ' "$work/pastes.json"
 

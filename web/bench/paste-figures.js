@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The time from a paste of the benchmarks' compare-heavy input into the page
-// to the next prompt on screen, in each browser and on each build of the
-// program, paired with the native program's run on the same input: each
-// round runs the native program (its output to /dev/null), then the paste
-// in a fresh page, so that the machine's drift cancels out of their ratio.
-// Prints JSON: {"chromium JSPI": [[page s, native s], ...], ...}, one pair a
-// round for each browser and build that runs here.
+// to the next prompt on screen, in each browser that runs here (Chromium,
+// Firefox, WebKit) and on each build of the program that it runs, paired
+// with the native program's run on the same input: each round runs the
+// native program (its output to /dev/null), then the paste in a fresh page,
+// so that the machine's drift cancels out of their ratio. Prints JSON:
+// {"chromium JSPI": [[page s, native s], ...], ...}, one pair a round for
+// each browser and build.
 //
 // usage: node bench/paste-figures.js ROUNDS NATIVE INPUT
 //   NATIVE is the native program, INPUT the file of the input to paste.
@@ -15,8 +16,10 @@ import { browsers, launchBrowser, openSession, serveSite } from '../test/browser
 
 const [rounds, native, inputFile] = [Number(process.argv[2]), process.argv[3], process.argv[4]];
 const input = readFileSync(inputFile, 'latin1');
-// The pages of the two builds (see site/worker.js).
+// The pages of the two builds (see site/worker.js). WebKit has no JSPI, and
+// loads the Asyncify build either way.
 const builds = { JSPI: '', Asyncify: '?build=asyncify' };
+const buildsOf = (name) => (name === 'webkit' ? { Asyncify: '' } : builds);
 
 function nativeSeconds() {
     const [stdin, stdout] = [openSync(inputFile, 'r'), openSync('/dev/null', 'w')];
@@ -54,14 +57,16 @@ const figures = {};
 for (const name of browsers) {
     const browser = await launchBrowser(name);
     if (!browser) continue;
-    for (const [build, query] of Object.entries(builds)) {
+    for (const [build, query] of Object.entries(buildsOf(name))) {
         const pairs = (figures[`${name} ${build}`] = []);
         for (let k = 0; k < rounds; k++) {
             const nativeTime = nativeSeconds();
-            const context = await browser.createBrowserContext();
-            const page = await openSession(context, site.url + query);
+            // A fresh page: in a context of its own where the browser has
+            // them (WebKit's one window is loaded afresh).
+            const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
+            const page = await openSession(context ?? browser, site.url + query);
             const pageTime = await page.evaluate(pasteToPrompt, input);
-            await context.close();
+            await (context ?? page).close();
             pairs.push([pageTime, nativeTime]);
         }
     }
