@@ -24,9 +24,8 @@ await browser.close();
 await site.close();
 
 const files = {};
-// The tests' probe, which the figures need, is the test server's and not a
-// file of the site: it is not counted.
 for (const path of new Set(site.requests)) {
+    // The tests' probe is served beside the site, and is not the page's.
     if (!existsSync(site.file(path))) continue;
     files[path] = gzipSync(readFileSync(site.file(path)), { level: 9 }).length;
 }
