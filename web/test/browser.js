@@ -3,10 +3,14 @@
 // chromium and firefox-esr) through puppeteer-core; no browser is
 // downloaded.
 //
-//   serveSite([dir]) -> {url, requests, file(path), close()}
+//   serveSite([dir], [{serviceWorker}]) -> {url, requests, file(path), close()}
 //       A static server on 127.0.0.1 for the built site (by default
 //       build-web/site, or BRUTE_SEARCH_SITE). requests lists the paths
 //       asked for; file(path) is the file that a path is answered from.
+//       The site's service worker is there only with serviceWorker set
+//       (else its script is not found, and the page registers none): the
+//       tests load the page many times in one browser, each seeing the
+//       server's files, and the requests from the page alone.
 //       For the tests it also answers index.html?probe, the page with the
 //       tests' probe (page-probe.js) loaded before the page's own scripts,
 //       axe.min.js, and frame.html?src=URL&width=W&height=H, a page that
@@ -92,9 +96,10 @@ const types = {
     '.map': 'application/json',
     '.png': 'image/png',
     '.svg': 'image/svg+xml',
+    '.webmanifest': 'application/manifest+json',
 };
 
-export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site')) {
+export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site'), options = {}) {
     dir = resolve(dir);
     statSync(join(dir, 'index.html')); // fails plainly when the site is not built
     const requests = [];
@@ -107,6 +112,7 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
         let body = testFile(path, url.search);
         try {
             if (!file.startsWith(dir)) throw new Error('outside the site');
+            if (path === '/service-worker.js' && !options.serviceWorker) throw new Error('no service worker');
             body ??= readFileSync(file);
         } catch {
             response.writeHead(404).end();

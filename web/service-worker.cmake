@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# Writes the site's service worker from its source (site/service-worker.js):
+# the release, a hash of every other file of the site, and the names of the
+# files it keeps for use offline: all of them but the source maps, which
+# only a debugger asks for.
+#
+#   cmake -DSOURCE=site/service-worker.js -DSITE=DIR "-DFILES=NAME NAME ..." -P service-worker.cmake
+#
+# writes DIR/service-worker.js; FILES are names of files in DIR.
+cmake_minimum_required(VERSION 3.18)
+
+foreach(variable IN ITEMS SOURCE SITE FILES)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "service-worker.cmake needs -D${variable}=...")
+    endif()
+endforeach()
+
+string(REPLACE " " ";" names "${FILES}")
+list(SORT names)
+set(listing "")
+set(kept "")
+foreach(name IN LISTS names)
+    # Written into a string of the script, and a file of the site's own folder.
+    if(NOT name MATCHES "^[A-Za-z0-9][A-Za-z0-9._-]*$" OR name STREQUAL "service-worker.js")
+        message(FATAL_ERROR "not a name for the service worker's list: '${name}'")
+    endif()
+    file(SHA256 "${SITE}/${name}" hash)
+    string(APPEND listing "${hash}  ${name}\n")
+    if(NOT name MATCHES "\\.map$")
+        list(APPEND kept "${name}")
+    endif()
+endforeach()
+string(SHA256 hash "${listing}")
+string(SUBSTRING "${hash}" 0 16 RELEASE)
+list(JOIN kept " " FILES)
+
+file(READ "${SOURCE}" source)
+foreach(placeholder IN ITEMS "'@RELEASE@'" "'@FILES@'")
+    string(FIND "${source}" "${placeholder}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${SOURCE} has no ${placeholder} to write in")
+    endif()
+endforeach()
+string(CONFIGURE "${source}" worker @ONLY)
+file(WRITE "${SITE}/service-worker.js" "${worker}")
