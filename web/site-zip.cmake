@@ -1,0 +1,75 @@
+# SPDX-License-Identifier: MIT
+# Writes OUTPUT, a zip of the site as built in SITE, for a static host: every
+# file of SITE but hidden ones (a name that starts with a dot, such as an
+# editor's or a file manager's), at the top of the zip, so that the zip
+# unpacked into a host's folder serves the page from there. The zip is the
+# same bytes wherever and whenever it is made from one commit: its members
+# in the byte order of their paths, with no entries for folders; every one
+# rw-r--r--, stamped with the commit's time (SOURCE_DATE_EPOCH where it is
+# set, else the last commit's time in SOURCE, or in a tree unpacked from the
+# source tarball the time stamp of its CMakeLists.txt), in UTC; and zip -X
+# leaves out the owner and every other extra field. The files are laid out
+# with those modes and times in STAGE, which is made anew.
+#
+# usage: cmake -DSITE=dir -DSTAGE=dir -DOUTPUT=file.zip -DSOURCE=dir [-DGIT=git] -P site-zip.cmake
+cmake_minimum_required(VERSION 3.21)
+
+foreach(tool zip touch)
+    find_program(${tool}_program ${tool})
+    if(NOT ${tool}_program)
+        message(FATAL_ERROR "Making ${OUTPUT} needs ${tool}")
+    endif()
+endforeach()
+
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(top "")
+    if(GIT)
+        execute_process(COMMAND "${GIT}" -C "${SOURCE}" rev-parse --show-toplevel
+            OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    get_filename_component(source "${SOURCE}" REALPATH)
+    if(top AND top STREQUAL source)
+        execute_process(COMMAND "${GIT}" -C "${SOURCE}" log -1 --format=%ct
+            OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+        if(failed OR NOT epoch MATCHES "^[0-9]+$")
+            message(FATAL_ERROR "Cannot read the time of the last commit in ${SOURCE}")
+        endif()
+    else()
+        file(TIMESTAMP "${SOURCE}/CMakeLists.txt" epoch "%s" UTC)
+    endif()
+    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
+# string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time; touch -d takes it so.
+string(TIMESTAMP stamp "%Y-%m-%dT%H:%M:%SZ" UTC)
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
+list(FILTER files EXCLUDE REGEX "(^|/)\\.")
+list(SORT files)
+if(NOT "index.html" IN_LIST files)
+    message(FATAL_ERROR "${SITE} holds no index.html: build the site first")
+endif()
+
+file(REMOVE_RECURSE "${STAGE}")
+foreach(file IN LISTS files)
+    get_filename_component(folder "${file}" DIRECTORY)
+    file(COPY "${SITE}/${file}" DESTINATION "${STAGE}/${folder}"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()
+execute_process(COMMAND "${touch_program}" -d "${stamp}" ${files} WORKING_DIRECTORY "${STAGE}"
+    RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "Cannot set the time stamps of the files in ${STAGE}")
+endif()
+
+# zip adds to a zip that is there already, and writes the time in its
+# entries as local time.
+list(JOIN files "\n" list)
+file(WRITE "${STAGE}.list" "${list}\n")
+file(REMOVE "${OUTPUT}" "${OUTPUT}.new")
+set(ENV{TZ} UTC0)
+execute_process(COMMAND "${zip_program}" -X -D -9 -q "${OUTPUT}.new" -@
+    INPUT_FILE "${STAGE}.list" WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "zip failed to write ${OUTPUT}")
+endif()
+file(RENAME "${OUTPUT}.new" "${OUTPUT}")
