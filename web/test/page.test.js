@@ -166,6 +166,8 @@ function sessions(build) {
                     await typeKeys(page, ['zy', 'Enter']);
                     await waitForState(page, 'waiting');
                     await endInput(page);
+                    // The terminal draws what it was given in a later frame.
+                    await shows(page, '[exit status 0');
                     assert.match(await screen(page), /Text {4}= xyzzyfo\nFOUND {8}zy\n\n\[exit status 0/);
                     await assertSameAsNative(page, 'zy\n');
                 },
