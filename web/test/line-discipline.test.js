@@ -78,6 +78,13 @@ test('line editing sends what a terminal in canonical mode would, and shows it',
         { keys: ['\x16\x04\x16\x03\r'], sent: '\x04\x03\n', shown: 'what? ^D^C' },
         { keys: ['\x00\r'], sent: '\x00\n', shown: 'what? ^@' },
         { keys: ['\u00e9\r'], sent: '\u00c3\u00a9\n', shown: 'what? \u00e9' },
+        // After Ctrl-V a lone surrogate from U+DC80 to U+DCFF is one byte; without, U+FFFD.
+        { keys: ['\x16\udcff\x16\udc80\r'], sent: '\u00ff\u0080\n', shown: 'what? \ufffd\ufffd' },
+        { keys: ['a\x16\udcffb', '\x7f', '\x7f', 'c\r'], sent: 'ac\n', shown: 'what? ac' },
+        { keys: ['a\x16\udcff', '\x17', 'b\r'], sent: 'b\n', shown: 'what? b' },
+        { keys: ['\x16\udcff', '\x15', '\udcff\r'], sent: '\u00ef\u00bf\u00bd\n', shown: 'what? \udcff' },
+        { keys: ['\x16\ud83d\ude00\r'], sent: '\u00f0\u009f\u0098\u0080\n', shown: 'what? \u{1f600}' },
+        { keys: ['x\udcff', '\x7f', '\r'], sent: 'x\n', shown: 'what? x' },
     ];
     for (const c of cases) {
         const got = await typed(c.keys);
