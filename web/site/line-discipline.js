@@ -173,26 +173,34 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
     return {
         // Takes what the terminal sends: a key, or a whole paste.
         input(data) {
+            // What goes into the line, plain and taken as it is, is echoed
+            // at once up to the next key that acts: a word of many Ctrl-V
+            // keys is one piece, not one a character.
+            let text = '';
+            const flush = () => {
+                if (text === '') return;
+                afterCr = false;
+                insert(text);
+                text = '';
+            };
             while (data !== '') {
                 if (literalNext) {
                     const ch = String.fromCodePoint(data.codePointAt(0));
                     literalNext = false;
                     afterCr = false;
-                    if (isRawByte(ch)) raw.push(line.length);
-                    insert(ch);
+                    if (isRawByte(ch)) raw.push(line.length + text.length);
+                    text += ch;
                     data = data.slice(ch.length);
                     continue;
                 }
                 const at = data.search(special);
-                const plain = at < 0 ? data : data.slice(0, at);
-                if (plain !== '') {
-                    afterCr = false;
-                    insert(plain);
-                }
+                text += at < 0 ? data : data.slice(0, at);
                 if (at < 0) break;
+                if (data[at] !== '\x16') flush();
                 control(data[at]);
                 data = data.slice(at + 1);
             }
+            flush();
         },
     };
 }
