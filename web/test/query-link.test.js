@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// Links to queries without a browser: what a link's address gives, the
+// links made, and the keys that type a word, through the line editing on a
+// terminal without a screen (xterm's headless build).
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import xterm from '@xterm/headless';
+import { createLineDiscipline } from '../site/line-discipline.js';
+import { MAX_LINK, MAX_WORD, keysForWord, linkToQuery, queryLink, readQueryLink } from '../site/query-link.js';
+import { createScreen } from '../site/screen.js';
+
+const bytes = (...parts) => Uint8Array.from(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p)] : p)));
+const refused = (reason) => ({ problem: `The link's query was not made: ${reason} The program runs as usual.` });
+const PAGE = 'http://127.0.0.1:8000/';
+
+// Every byte but white space, then UTF-8 and what looks like it but is not:
+// a surrogate, overlong forms, a code point past U+10FFFF, a cut sequence.
+const white = [0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20];
+const everyByte = bytes(
+    Array.from({ length: 256 }, (_, b) => b).filter((b) => !white.includes(b)),
+    'é中😀',
+    [0xf4, 0x8f, 0xbf, 0xbf],
+    [0xed, 0xa0, 0x80, 0xe0, 0x80, 0x80, 0xc0, 0xaf, 0xf4, 0x90, 0x80, 0x80, 0xe4, 0xb8],
+);
+
+test('a link gives its two words byte for byte, or says why it makes no query', () => {
+    const long = 'b'.repeat(MAX_WORD);
+    const cases = [
+        { search: '', got: {} },
+        { search: '?build=asyncify', got: {} },
+        { search: '?pattern=zy&text=xyzzy', got: { words: { pattern: bytes('zy'), text: bytes('xyzzy') } } },
+        {
+            search: '?build=asyncify&text=xyzzy&probe&pattern=zy',
+            got: { words: { pattern: bytes('zy'), text: bytes('xyzzy') } },
+        },
+        {
+            search: '?pattern=%FF%00%16&text=a%c3%a9+%7E~',
+            got: { words: { pattern: bytes([0xff, 0, 0x16]), text: bytes('aé+~~') } },
+        },
+        { search: `?pattern=a&text=${long}`, got: { words: { pattern: bytes('a'), text: bytes(long) } } },
+        {
+            search: `?pattern=a&text=${long}b`,
+            got: refused("the text is 8,193 bytes long, and a link's words are 8,192 bytes at most."),
+        },
+        { search: '?pattern=zy', got: refused('it gives a pattern but no text.') },
+        { search: '?text=xyzzy', got: refused('it gives a text but no pattern.') },
+        { search: '?pattern=a&text=b&pattern=c', got: refused('it gives the pattern twice.') },
+        {
+            search: '?pattern=a%G1&text=b',
+            got: refused('the pattern has "%G1", which is not a % and two hex digits (a % itself is %25).'),
+        },
+        {
+            search: '?pattern=a&text=b%2',
+            got: refused('the text has "%2", which is not a % and two hex digits (a % itself is %25).'),
+        },
+        { search: '?pattern=&text=b', got: refused('the pattern is empty.') },
+        { search: '?pattern&text=b', got: refused('the pattern is empty.') },
+        {
+            search: '?pattern=a%20b&text=c',
+            got: refused('the pattern has a blank at byte 1, and the program reads a word up to white space.'),
+        },
+        {
+            search: '?pattern=a&text=bc%0A',
+            got: refused(
+                'the text has white space (the byte 0x0A) at byte 2, and the program reads a word up to white space.',
+            ),
+        },
+    ];
+    for (const c of cases) assert.deepEqual(readQueryLink(c.search), c.got, c.search.slice(0, 60));
+});
+
+test('a link made for a query writes its bytes as %XX but the unreserved, and reads back as them', () => {
+    assert.equal(queryLink(PAGE, bytes('zy'), bytes('xyzzy')), `${PAGE}?pattern=zy&text=xyzzy`);
+    assert.equal(
+        queryLink(PAGE, bytes([0xff, 0, 0x2b, 0x25]), bytes('a-._~é&=#')),
+        `${PAGE}?pattern=%FF%00%2B%25&text=a-._~%C3%A9%26%3D%23`,
+    );
+    const link = queryLink(PAGE, everyByte, bytes('x'));
+    assert.deepEqual(readQueryLink(new URL(link).search), { words: { pattern: everyByte, text: bytes('x') } });
+});
+
+test('the link to the query in the view, or why there is none', () => {
+    const room = MAX_LINK - `${PAGE}?pattern=zy&text=`.length;
+    const query = (pattern, text, unreadable = null) => ({ pattern: bytes(pattern), text: bytes(text), unreadable });
+    const cases = [
+        { query: null, got: { problem: 'No query in the view yet: the link is to the query that the view shows.' } },
+        { query: query('zy', 'xyzzy'), got: { link: `${PAGE}?pattern=zy&text=xyzzy` } },
+        // The longest link made, and one character more.
+        {
+            query: query('zy', 'a'.repeat(room)),
+            got: { link: `${PAGE}?pattern=zy&text=${'a'.repeat(room)}` },
+        },
+        {
+            query: query('zy', 'a'.repeat(room + 1)),
+            got: {
+                problem:
+                    'No link to this query: it would be 8,001 characters long, and many servers refuse addresses of over 8,000.',
+            },
+        },
+        {
+            query: query('zy', '', 'A trace line could not be read at byte 70.'),
+            got: { problem: "The view could not read this query's words from the program's output." },
+        },
+        {
+            query: { pattern: bytes('a'), text: new Uint8Array(50000000).fill(0x61), unreadable: null },
+            got: {
+                problem:
+                    "No link to this query: the text is 50,000,000 bytes long, and a link's words are 8,192 bytes at most.",
+            },
+        },
+    ];
+    for (const c of cases) assert.deepEqual(linkToQuery(PAGE, c.query), c.got);
+});
+
+test('the keys for a word type its very bytes through the line editing', async () => {
+    const terminal = new xterm.Terminal({ cols: 40, rows: 6, convertEol: true, allowProposedApi: true });
+    const screen = createScreen(terminal);
+    const sent = [];
+    const discipline = createLineDiscipline({
+        screen,
+        send: (line) => sent.push(...line),
+        end: () => assert.fail('the input was ended'),
+        interrupt: () => assert.fail('the program was interrupted'),
+    });
+    const words = [bytes('zy'), everyByte, bytes([0x03, 0x04, 0x7f, 0x08, 0x15, 0x17, 0x16, 0x1b, 0xff])];
+    for (const word of words) discipline.input(keysForWord(word) + '\r');
+    await new Promise((resolve) => screen.atCursor(resolve));
+    terminal.dispose();
+    assert.deepEqual(Uint8Array.from(sent), bytes(...words.flatMap((word) => [[...word], [0x0a]])));
+});
