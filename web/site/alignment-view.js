@@ -254,6 +254,10 @@ export function createAlignmentView(container) {
     render();
 
     return {
+        // The query shown, or null.
+        get query() {
+            return win.query;
+        },
         // bytes: the whole output of the run so far; it only grows.
         update(bytes, { ended: end = false, inputEnded: ranOut = false } = {}) {
             latest = bytes;

@@ -6,6 +6,7 @@ import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { createAlignmentView } from './alignment-view.js';
 import { ProgramRun } from './program-run.js';
+import { attachCopyLink, queryFromAddress } from './query-link-page.js';
 import { takeTerminalKeys } from './terminal-keys.js';
 
 const byId = (id) => document.getElementById(id);
@@ -19,6 +20,8 @@ const literalButton = byId('literal');
 const saveButton = byId('save');
 const statusLine = byId('status');
 const view = createAlignmentView(byId('alignment'));
+// A link's query, typed into the first run.
+let linkQuery = queryFromAddress(byId('link-note'));
 
 const terminal = new Terminal({
     convertEol: true,
@@ -71,8 +74,13 @@ function showState(state, sentence) {
 function start() {
     run?.dispose();
     view.reset();
+    const typeLink = linkQuery;
+    linkQuery = null;
     run = new ProgramRun({
-        onState: showState,
+        onState: (state, sentence) => {
+            showState(state, sentence);
+            typeLink?.(state, (keys) => run.type(keys));
+        },
         onOutput: (bytes, ended, inputEnded) => view.update(bytes, { ended, inputEnded }),
         onRestart: start,
     });
@@ -95,6 +103,15 @@ stopButton.addEventListener('click', () => {
     terminal.focus();
 });
 restartButton.addEventListener('click', start);
+attachCopyLink({
+    button: byId('copy-link'),
+    box: byId('share'),
+    fieldRow: byId('share-row'),
+    field: byId('share-link'),
+    said: byId('share-said'),
+    viewRoot: byId('alignment'),
+    query: () => view.query,
+});
 
 // The transcript as a file: the bytes of standard output, as they are.
 saveButton.addEventListener('click', () => {
