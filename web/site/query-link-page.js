@@ -21,8 +21,10 @@ export function queryFromAddress(note) {
     if (!words) return null;
     const lines = [keysForWord(words.pattern) + '\r', keysForWord(words.text) + '\r'];
     return (state, type) => {
-        // Typed once the state is told, as keys come in after it.
-        if (state === 'waiting' && lines.length > 0) queueMicrotask(() => type(lines.shift()));
+        if (state !== 'waiting' || lines.length === 0) return;
+        // Typed once the state has been told, as a learner's keys come after.
+        const keys = lines.shift();
+        queueMicrotask(() => type(keys));
     };
 }
 
