@@ -1,8 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Writes the site's service worker from its source (site/service-worker.js):
 # the release, a hash of every other file of the site, and the names of the
-# files it keeps for use offline: all of them but the source maps, which
-# only a debugger asks for.
+# files it keeps for use offline: all of them.
 #
 #   cmake -DSOURCE=site/service-worker.js -DSITE=DIR "-DFILES=NAME NAME ..." -P service-worker.cmake
 #
@@ -18,7 +17,6 @@ endforeach()
 string(REPLACE " " ";" names "${FILES}")
 list(SORT names)
 set(listing "")
-set(kept "")
 foreach(name IN LISTS names)
     # Written into a string of the script, and a file of the site's own folder.
     if(NOT name MATCHES "^[A-Za-z0-9][A-Za-z0-9._-]*$" OR name STREQUAL "service-worker.js")
@@ -26,13 +24,10 @@ foreach(name IN LISTS names)
     endif()
     file(SHA256 "${SITE}/${name}" hash)
     string(APPEND listing "${hash}  ${name}\n")
-    if(NOT name MATCHES "\\.map$")
-        list(APPEND kept "${name}")
-    endif()
 endforeach()
 string(SHA256 hash "${listing}")
 string(SUBSTRING "${hash}" 0 16 RELEASE)
-list(JOIN kept " " FILES)
+list(JOIN names " " FILES)
 
 file(READ "${SOURCE}" source)
 foreach(placeholder IN ITEMS "'@RELEASE@'" "'@FILES@'")

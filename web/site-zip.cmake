@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Writes OUTPUT, a zip of the site as built in SITE, for a static host: every
-# file of SITE but hidden ones (a name that starts with a dot, such as an
-# editor's or a file manager's), at the top of the zip, so that the zip
+# Writes OUTPUT, a zip of the site as built in SITE, for a static host: the
+# files of SITE named in FILES, at the top of the zip, so that the zip
 # unpacked into a host's folder serves the page from there. The zip is the
 # same bytes wherever and whenever it is made from one commit: its members
 # in the byte order of their paths, with no entries for folders; every one
@@ -11,7 +10,8 @@
 # leaves out the owner and every other extra field. The files are laid out
 # with those modes and times in STAGE, which is made anew.
 #
-# usage: cmake -DSITE=dir -DSTAGE=dir -DOUTPUT=file.zip -DSOURCE=dir [-DGIT=git] -P site-zip.cmake
+# usage: cmake -DSITE=dir "-DFILES=name name ..." -DSTAGE=dir -DOUTPUT=file.zip -DSOURCE=dir
+#            [-DGIT=git] -P site-zip.cmake
 cmake_minimum_required(VERSION 3.21)
 
 foreach(tool zip touch)
@@ -42,11 +42,15 @@ endif()
 # string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time; touch -d takes it so.
 string(TIMESTAMP stamp "%Y-%m-%dT%H:%M:%SZ" UTC)
 
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
-list(FILTER files EXCLUDE REGEX "(^|/)\\.")
+string(REPLACE " " ";" files "${FILES}")
 list(SORT files)
+foreach(file IN LISTS files)
+    if(NOT EXISTS "${SITE}/${file}")
+        message(FATAL_ERROR "${SITE} holds no ${file}: build the site first")
+    endif()
+endforeach()
 if(NOT "index.html" IN_LIST files)
-    message(FATAL_ERROR "${SITE} holds no index.html: build the site first")
+    message(FATAL_ERROR "The site's files (FILES) do not include index.html")
 endif()
 
 file(REMOVE_RECURSE "${STAGE}")

@@ -28,11 +28,10 @@ import { nativeOutput, root } from './program.js';
 
 const built = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site');
 
-// What the service worker keeps: every file of the site but itself and the
-// source maps.
+// What the service worker keeps: every file of the site but itself.
 const keptPaths = (dir) =>
     readdirSync(dir)
-        .filter((name) => name !== 'service-worker.js' && !name.endsWith('.map'))
+        .filter((name) => name !== 'service-worker.js')
         .map((name) => `/${name}`)
         .sort();
 
