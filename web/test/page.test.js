@@ -61,7 +61,7 @@ async function shows(page, text, timeout = 120000) {
 }
 
 // What each page asked for from other hosts, from the start of its load. A
-// data: URL (the page's empty icon) holds its bytes and asks no host.
+// data: URL holds its bytes and asks no host.
 const foreignRequests = new WeakMap();
 const watchRequests = (page) => {
     const foreign = [];
