@@ -96,3 +96,17 @@ export function stepSentence(q, step) {
     const made = here === 1 ? 'one' : fmt(here);
     return `Alignment ${fmt(step + 1)} of ${fmt(rows)}. ${rowSentence(q, r)} This alignment made ${made} of them.`;
 }
+
+// Alignment step, briefly, as said while playing.
+export function playSentence(q, step) {
+    const r = q.row(step);
+    const how = r.found ? 'found' : `${fmt(r.matched)} matched`;
+    return `Alignment ${fmt(step + 1)} of ${fmt(q.rowCount)}: position ${fmt(r.position)}, ${how}.`;
+}
+
+// Play stopped at step: by the learner's pause, or at the last alignment.
+export function stopSentence(q, step, atEnd) {
+    return atEnd
+        ? `Played to the last alignment. ${stepSentence(q, step)}`
+        : `Paused at alignment ${fmt(step + 1)} of ${fmt(q.rowCount)}.`;
+}

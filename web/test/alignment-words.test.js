@@ -66,3 +66,19 @@ test('the query made after the input ended, on the preset words', () => {
             'Made after the input ended: a word not typed is the preset, foo for the pattern, xyzzyfo for the text.',
     );
 });
+
+test('what is said while playing the worked example, and where it stopped', () => {
+    const [q] = queries('zy xyzzy\n');
+    for (const [got, want] of [
+        [words.playSentence(q, 0), 'Alignment 1 of 4: position 0, 0 matched.'],
+        [words.playSentence(q, 2), 'Alignment 3 of 4: position 2, 1 matched.'],
+        [words.playSentence(q, 3), 'Alignment 4 of 4: position 3, found.'],
+        [words.stopSentence(q, 1, false), 'Paused at alignment 2 of 4.'],
+        [
+            words.stopSentence(q, 3, true),
+            'Played to the last alignment. Alignment 4 of 4. Position 3: found, all 2 bytes matched; ' +
+                '6 comparisons so far. This alignment made 2 of them.',
+        ],
+    ])
+        assert.equal(got, want);
+});
