@@ -6,6 +6,8 @@
 //   goTo(move)       steps (see AlignmentWindow.stepAfter)
 //   pan(by)          moves along the bytes; panTo(left) to a byte
 //   scroll(rows)     moves the rows on screen; false at an end
+//   togglePlay()     plays the query's alignments, or pauses
+//   setPace(ms)      the time a step while playing
 //   window           the AlignmentWindow shown; rowPx() a row's height
 const KEYS = {
     ArrowDown: 'next',
@@ -24,6 +26,7 @@ export function listenToLearner(root, ui, view) {
     root.addEventListener('click', (e) => {
         const button = e.target.closest('button');
         if (button?.dataset.go) view.goTo(button.dataset.go);
+        else if (button?.dataset.play !== undefined) view.togglePlay();
         else if (button?.dataset.pan) view.pan(Number(button.dataset.pan) * screenOfBytes());
         const row = e.target.closest('.av-row[data-row]');
         if (row) view.goTo(Number(row.dataset.row));
@@ -31,12 +34,19 @@ export function listenToLearner(root, ui, view) {
     ui.select.addEventListener('change', () => view.choose(Number(ui.select.value)));
     ui.goto.addEventListener('input', () => view.goTo(Number(ui.goto.value)));
     ui.panRange.addEventListener('input', () => view.panTo(Number(ui.panRange.value)));
+    ui.pace.addEventListener('change', () => view.setPace(Number(ui.pace.value)));
 
     root.addEventListener('keydown', (e) => {
         if (e.altKey || e.ctrlKey || e.metaKey || !win.query) return;
         if (e.target.closest('select, input, textarea')) return;
-        if (KEYS[e.key] && win.query.rowCount > 0) view.goTo(KEYS[e.key]);
-        else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight')
+        const steps = win.query.rowCount > 0;
+        // Space plays in the rows; on a button it presses the button. A key
+        // held down toggles once.
+        const play = e.key === 'p' || e.key === 'P' || (e.key === ' ' && e.target === ui.list);
+        if (KEYS[e.key] && steps) view.goTo(KEYS[e.key]);
+        else if (play && steps) {
+            if (!e.repeat) view.togglePlay();
+        } else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight')
             view.pan((e.key === 'ArrowLeft' ? -1 : 1) * (e.shiftKey ? screenOfBytes() : 1));
         else return;
         e.preventDefault();

@@ -2,6 +2,7 @@
 // The alignment view's fixed parts, as built once: the query picker and the
 // sentences about the query, the stepping controls, the grid of cells, and
 // the legend. Returns the root and the parts that the view fills in.
+import { PACES } from './alignment-play.js';
 import { el } from './dom.js';
 
 const hiddenSr = { 'aria-hidden': 'true' };
@@ -20,15 +21,28 @@ function steps(ui) {
         el('button', { type: 'button', 'data-go': go, 'aria-keyshortcuts': key, ...extra }, text);
     ui.allButton = button('all', 'Escape', 'All', { 'aria-pressed': 'true' });
     ui.goto = el('input', { type: 'range', min: 0, max: 0, value: 0, class: 'av-goto-range' });
+    // Its word says what it does: Play, or Pause while playing.
+    ui.playButton = el(
+        'button',
+        { type: 'button', class: 'av-play', 'data-play': true, 'aria-keyshortcuts': 'P' },
+        'Play',
+    );
+    ui.pace = el(
+        'select',
+        { class: 'av-pace-select' },
+        ...PACES.map(({ ms, label }) => el('option', { value: ms }, label)),
+    );
     ui.steps = el(
         'div',
         { class: 'av-steps', role: 'group', 'aria-label': 'Step through the alignments', hidden: true },
         button('first', 'Home', 'First'),
         button('prev', 'ArrowUp', 'Previous'),
+        ui.playButton,
         button('next', 'ArrowDown', 'Next'),
         button('last', 'End', 'Last'),
         ui.allButton,
         el('label', { class: 'av-goto' }, 'Alignment ', ui.goto),
+        el('label', { class: 'av-pace' }, 'Pace ', ui.pace),
     );
     return ui.steps;
 }
@@ -114,7 +128,8 @@ function legend(ui) {
         'p',
         { class: 'av-keys', hidden: true },
         'Keys, once the rows have focus: ↑ and ↓ step, Home and End go to the first and last alignment, ' +
-            'Page Up and Page Down move a screen, Escape shows all, ← and → move along the bytes.',
+            'Page Up and Page Down move a screen, Escape shows all, ← and → move along the bytes, ' +
+            'P or Space plays and pauses.',
     );
     return [ui.legend, ui.keys];
 }
@@ -123,6 +138,18 @@ export function buildAlignmentParts() {
     const ui = {};
     ui.check = el('p', { class: 'av-check', hidden: true });
     ui.detail = el('p', { class: 'av-detail', 'aria-live': 'polite' });
-    const root = el('div', { class: 'av' }, ...head(ui), ui.check, steps(ui), ui.detail, grid(ui), ...legend(ui));
+    // What a screen reader is told while playing, when the detail line is not.
+    ui.playSays = el('p', { class: 'av-sr', 'aria-live': 'polite' });
+    const root = el(
+        'div',
+        { class: 'av' },
+        ...head(ui),
+        ui.check,
+        steps(ui),
+        ui.detail,
+        ui.playSays,
+        grid(ui),
+        ...legend(ui),
+    );
     return { root, ui };
 }

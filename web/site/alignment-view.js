@@ -7,11 +7,13 @@
 // reads the output and draws what is on screen; its parts are built in
 // alignment-parts.js, its cells in alignment-cells.js, its sentences in
 // alignment-words.js; what is on screen is alignment-window.js's to say,
-// and alignment-input.js takes the learner's moves.
+// alignment-input.js takes the learner's moves, and alignment-play.js paces
+// play.
 import { formatCount as fmt } from './bytes.js';
 import { alignmentRow, patternCells, rulerCells, textCells } from './alignment-cells.js';
 import { listenToLearner } from './alignment-input.js';
 import { buildAlignmentParts } from './alignment-parts.js';
+import { DEFAULT_PACE, REDUCED_MOTION_PACE, createPlayer, playFrom, sayEvery } from './alignment-play.js';
 import { AlignmentWindow } from './alignment-window.js';
 import * as words from './alignment-words.js';
 import { el } from './dom.js';
@@ -43,6 +45,11 @@ export function createAlignmentView(container) {
     let shownQueries = 0; // queries already in the picker
     const win = new AlignmentWindow(); // the query shown, and what of it
     let metrics = null; // { cell, row } in px, measured once laid out
+    let playing = false; // the alignments go by at the learner's pace
+    let played = 0; // steps shown since play started
+    const player = createPlayer(playStep);
+    player.setPace(matchMedia('(prefers-reduced-motion: reduce)').matches ? REDUCED_MOTION_PACE : DEFAULT_PACE);
+    ui.pace.value = String(player.pace);
 
     // An alignment row's height: as measured, or a guess until the view is
     // laid out.
@@ -98,7 +105,9 @@ export function createAlignmentView(container) {
         shownQueries = qs.length;
         ui.select.disabled = false;
         ui.picker.hidden = false;
-        if (ended || !inputEnded) show(qs.length - 1);
+        // A query being played goes on: the new one waits in the picker.
+        if ((ended || !inputEnded) && !playing) show(qs.length - 1);
+        else root.dataset.queries = String(qs.length);
         settle();
     }
 
@@ -114,7 +123,7 @@ export function createAlignmentView(container) {
         last.afterEnd = true;
         const option = ui.select.querySelector(`option[value="${last.index}"]`);
         if (option) option.textContent = words.queryLabel(last);
-        if (!chosen) show(Math.max(0, qs.length - 2));
+        if (!chosen && !playing) show(Math.max(0, qs.length - 2));
         else render();
     }
 
@@ -122,6 +131,52 @@ export function createAlignmentView(container) {
         const p = parser.pending;
         ui.progress.hidden = !p;
         if (p) ui.progress.textContent = words.progressSentence(p, ended);
+    }
+
+    // --- playing -----------------------------------------------------------
+
+    // While playing, the detail line is not read out at every step: a
+    // screen reader is told the step in brief once every SAY_MS at most,
+    // and where play stopped (see alignment-play.js).
+    function setPlaying(on, said = '') {
+        playing = on;
+        if (!on) player.stop();
+        root.dataset.playing = on ? 'yes' : 'no';
+        ui.playButton.textContent = on ? 'Pause' : 'Play';
+        ui.detail.setAttribute('aria-live', on ? 'off' : 'polite');
+        ui.playSays.textContent = said;
+    }
+
+    function startPlay() {
+        const q = win.query;
+        if (!q || q.rowCount === 0) return;
+        win.goTo(playFrom(win.step, q.rowCount));
+        // One alignment: shown, with nothing to play.
+        if (win.step < q.rowCount - 1) {
+            played = 0;
+            setPlaying(true, words.playSentence(q, win.step));
+            player.start();
+        }
+        render();
+    }
+
+    // One step of play; false once it has stopped at the last alignment.
+    function playStep() {
+        const q = win.query;
+        win.goTo(win.step + 1);
+        played++;
+        render();
+        if (win.step >= q.rowCount - 1) {
+            setPlaying(false, words.stopSentence(q, win.step, true));
+            return false;
+        }
+        if (played % sayEvery(player.pace) === 0) ui.playSays.textContent = words.playSentence(q, win.step);
+        return true;
+    }
+
+    // Play stops when the learner takes over; the detail line then speaks.
+    function stopPlay() {
+        if (playing) setPlaying(false);
     }
 
     // --- choosing and stepping -------------------------------------------
@@ -136,11 +191,20 @@ export function createAlignmentView(container) {
         window: win,
         rowPx,
         choose(index) {
+            stopPlay();
             chosen = true;
             show(index);
         },
         goTo(move) {
+            stopPlay();
             if (win.goTo(move)) render();
+        },
+        togglePlay() {
+            if (!playing) startPlay();
+            else setPlaying(false, words.stopSentence(win.query, win.step, false));
+        },
+        setPace(ms) {
+            player.setPace(ms);
         },
         pan(by) {
             win.pan(by);
@@ -237,7 +301,7 @@ export function createAlignmentView(container) {
     listenToLearner(root, ui, view);
 
     let width = 0;
-    new ResizeObserver(() => {
+    const resized = new ResizeObserver(() => {
         const w = root.getBoundingClientRect().width;
         if (w === width) return;
         width = w;
@@ -249,8 +313,10 @@ export function createAlignmentView(container) {
             win.follow();
         }
         render();
-    }).observe(root);
+    });
+    resized.observe(root);
 
+    setPlaying(false);
     render();
 
     return {
@@ -268,6 +334,7 @@ export function createAlignmentView(container) {
         },
         // The program was started again: a new session.
         reset() {
+            stopPlay();
             parser = new TranscriptParser();
             latest = new Uint8Array(0);
             ended = false;
@@ -281,6 +348,12 @@ export function createAlignmentView(container) {
             win.show(null);
             showProgress();
             render();
+        },
+        // The view is done with: play stops, with its timer, and the view no
+        // longer watches its size.
+        dispose() {
+            stopPlay();
+            resized.disconnect();
         },
     };
 }
