@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The alignment view in real browsers: the rows it draws for a transcript,
-// stepping through them with the keyboard, and axe's WCAG 2.1 A and AA
-// rules. The view is fed the program's output as the page feeds it: the
+// stepping through them with the keyboard, playing a query, and axe's WCAG
+// 2.1 A and AA rules. The view is fed the program's output as the page feeds it: the
 // whole output so far, growing, in several calls.
 //
 // Each row reads as "position matched compares [found] | cells" (see
@@ -51,20 +51,53 @@ const FIXTURE = `<!doctype html>
 <link rel="stylesheet" href="alignment.css"></head>
 <body><main><h1>Alignment view</h1><section id="alignment" aria-label="Alignments"></section></main>
 <script type="module">
+import { PACES } from './alignment-play.js';
 import { createAlignmentView } from './alignment-view.js';
+// The timers of play pending, by their delay: those set for one of its paces
+// (the view's reading waits none).
+const paces = new Set(PACES.map((p) => p.ms));
+const pending = new Map();
+const [set, clear] = [setTimeout, clearTimeout];
+window.setTimeout = (fn, ms = 0, ...args) => {
+    const id = set(() => (pending.delete(id), fn(...args)), ms);
+    if (paces.has(ms)) pending.set(id, ms);
+    return id;
+};
+window.clearTimeout = (id) => (pending.delete(id), clear(id));
+window.playTimers = () => [...pending.values()];
 window.view = createAlignmentView(document.getElementById('alignment'));
 </script></body></html>`;
+
+// Playing the worked example by keys and by buttons: each way's moves to
+// play, to pause, and to step by hand, with the step that hand step leads to.
+const PLAY_WAYS = {
+    keys: { play: [' '], pause: ['p'], hand: ['Escape'], handStep: 'all' },
+    buttons: { play: '.av-play', pause: '.av-play', hand: '[data-go="last"]', handStep: '3' },
+};
+// Its run through the 4 alignments, each state as "playing:step".
+const PLAYED_THROUGH = ['yes:0', 'yes:1', 'yes:2', 'no:3'];
+
+// What prefers-reduced-motion changes: the pace at first, and the row
+// stepped to fading in while playing.
+const MOTION = [
+    { reduce: false, pace: '500', animation: 'av-arrive' },
+    { reduce: true, pace: '1000', animation: 'none' },
+];
 
 const site = fileURLToPath(new URL('../site/', import.meta.url));
 let dir;
 let server;
+let workedFirst;
 
 before(async () => {
     // The view's own files beside a page that holds only the view.
     dir = await mkdtemp(join(tmpdir(), 'alignment-view-'));
     await writeFile(join(dir, 'index.html'), FIXTURE);
     for (const f of await readdir(site)) if (f !== 'index.html') await symlink(join(site, f), join(dir, f));
-    await writeFile(join(dir, 'worked.out'), nativeOutput('zy xyzzy\n'));
+    const worked = nativeOutput('zy xyzzy\n');
+    await writeFile(join(dir, 'worked.out'), worked);
+    // Up to the second prompt: the worked example's query alone.
+    workedFirst = worked.indexOf('what pattern', worked.indexOf('FOUND'));
     await writeFile(join(dir, 'compare-heavy.out'), nativeOutput(compareHeavy));
     server = await serveSite(dir);
 });
@@ -110,10 +143,53 @@ async function press(page, keys) {
 }
 
 // A fresh page holding only the view.
-async function openView(browser) {
-    const page = await openPage(browser, server.url, 1000);
+async function openView(browser, options = {}) {
+    const page = await openPage(browser, server.url, 1000, options);
     await page.waitForFunction(() => window.view);
     return page;
+}
+
+// Keys pressed in the rows, or a button clicked.
+const act = (page, move) => (Array.isArray(move) ? press(page, move) : page.click(move));
+
+// From now on, the view's states as "playing:step", each once.
+async function watchPlay(page) {
+    await page.evaluate(() => {
+        const root = document.querySelector('.av');
+        window.playLog = [];
+        const note = () => {
+            const state = `${root.dataset.playing}:${root.dataset.step}`;
+            if (window.playLog.at(-1) !== state) window.playLog.push(state);
+        };
+        new MutationObserver(note).observe(root, { attributes: true, attributeFilter: ['data-step', 'data-playing'] });
+    });
+}
+
+// The states logged since last asked.
+const playLog = (page) => page.evaluate(() => window.playLog.splice(0));
+
+// Waits until the view plays or not (playing 'yes' or 'no'), at a step
+// when given; then what it shows of play, and the delays of its timers.
+async function playState(page, playing, step = null) {
+    await page.waitForFunction(
+        (playing, step) => {
+            const root = document.querySelector('.av');
+            return root.dataset.playing === playing && (step === null || root.dataset.step === step);
+        },
+        { timeout: 10000, polling: 20 },
+        playing,
+        step,
+    );
+    return page.evaluate(() => {
+        const root = document.querySelector('.av');
+        return {
+            step: root.dataset.step,
+            button: root.querySelector('.av-play').textContent,
+            live: root.querySelector('.av-detail').getAttribute('aria-live'),
+            says: root.querySelector('.av-detail + .av-sr').textContent,
+            timers: window.playTimers(),
+        };
+    });
 }
 
 eachBrowser(openView, (name, withView) => {
@@ -174,4 +250,115 @@ eachBrowser(openView, (name, withView) => {
         }
         await assertNoAxeViolations(page);
     });
+
+    for (const [way, moves] of Object.entries(PLAY_WAYS)) {
+        withView(
+            `playing the worked example, by ${way}`,
+            async (page) => {
+                await feed(page, 'worked.out');
+                await page.select('.av-query', '0');
+                await watchPlay(page);
+                // It never plays by itself.
+                let state = await playState(page, 'no', 'all');
+                assert.deepEqual([state.button, state.live, state.timers], ['Play', 'polite', []]);
+                assert.equal(await page.$eval('.av-pace-select', (e) => e.value), '500');
+
+                // At the fastest pace, through every alignment to the last;
+                // then Play is ready again.
+                await page.select('.av-pace-select', '250');
+                await act(page, moves.play);
+                state = await playState(page, 'no', '3');
+                assert.deepEqual(await playLog(page), PLAYED_THROUGH);
+                assert.deepEqual([state.button, state.live, state.timers], ['Play', 'polite', []]);
+                assert.match(state.says, /^Played to the last alignment\. Alignment 4 of 4\. Position 3: found/);
+
+                // From the end, play starts again at the first; the detail
+                // line is quiet while a step is said in brief.
+                await page.select('.av-pace-select', '2000');
+                await act(page, moves.play);
+                state = await playState(page, 'yes');
+                assert.equal((await playLog(page))[0], 'yes:0');
+                assert.deepEqual([state.button, state.live, state.timers], ['Pause', 'off', [2000]]);
+                const at = Number(state.step);
+                assert.match(state.says, new RegExp(`^Alignment ${at + 1} of 4: position ${at}, `));
+                // A new pace holds at once.
+                await page.select('.av-pace-select', '1000');
+                assert.deepEqual((await playState(page, 'yes')).timers, [1000]);
+
+                // Paused, the step holds: no timer is left.
+                await act(page, moves.pause);
+                state = await playState(page, 'no');
+                const held = Number(state.step);
+                assert.ok(held < 3, `paused at ${held}`);
+                assert.deepEqual([state.button, state.live, state.timers], ['Play', 'polite', []]);
+                assert.equal(state.says, `Paused at alignment ${held + 1} of 4.`);
+
+                // Resumed, it goes on from there.
+                await page.select('.av-pace-select', '250');
+                await playLog(page);
+                await act(page, moves.play);
+                await playState(page, 'no', '3');
+                assert.deepEqual(await playLog(page), PLAYED_THROUGH.slice(held).with(0, `yes:${held}`));
+
+                // A step by hand stops play.
+                await page.select('.av-pace-select', '2000');
+                await act(page, moves.play);
+                await playState(page, 'yes');
+                await act(page, moves.hand);
+                state = await playState(page, 'no', moves.handStep);
+                assert.deepEqual([state.button, state.says, state.timers], ['Play', '', []]);
+                await assertNoAxeViolations(page);
+            },
+            { webkit: true },
+        );
+    }
+
+    withView(
+        'play goes on as a query arrives, and stops for another query and for a new run',
+        async (page) => {
+            const shown = () => page.evaluate(() => document.querySelector('.av').dataset.selected);
+            await page.evaluate(async (upTo) => {
+                const bytes = new Uint8Array(await (await fetch('worked.out')).arrayBuffer());
+                window.worked = bytes;
+                window.view.update(bytes.subarray(0, upTo));
+            }, workedFirst);
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+            await page.select('.av-pace-select', '2000');
+            await act(page, ['p']);
+            await playState(page, 'yes');
+            // The query after the end of input arrives: play goes on.
+            await page.evaluate(() => window.view.update(window.worked, { ended: true }));
+            await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
+            assert.deepEqual((await playState(page, 'yes')).timers, [2000]);
+            assert.equal(await shown(), '0');
+            // Another query chosen: play stops.
+            await page.select('.av-query', '1');
+            assert.deepEqual((await playState(page, 'no', 'all')).timers, []);
+            assert.equal(await shown(), '1');
+            // The run starts again while playing: play stops.
+            await act(page, ['p']);
+            await playState(page, 'yes');
+            await page.evaluate(() => window.view.reset());
+            assert.deepEqual((await playState(page, 'no', 'all')).timers, []);
+        },
+        { webkit: true },
+    );
+
+    for (const { reduce, pace, animation } of MOTION) {
+        // Chromium emulates the media feature.
+        if (name !== 'chromium') break;
+        withView(`prefers-reduced-motion ${reduce ? 'reduce' : 'not set'}`, async (page) => {
+            const value = reduce ? 'reduce' : 'no-preference';
+            await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value }]);
+            await page.reload();
+            await page.waitForFunction(() => window.view);
+            await feed(page, 'worked.out');
+            await page.select('.av-query', '0');
+            assert.equal((await playState(page, 'no', 'all')).button, 'Play', 'it never plays by itself');
+            assert.equal(await page.$eval('.av-pace-select', (e) => e.value), pace);
+            await act(page, ['p']);
+            await playState(page, 'yes');
+            assert.equal(await page.$eval('.av-current', (e) => getComputedStyle(e).animationName), animation);
+        });
+    }
 });
