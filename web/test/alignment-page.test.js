@@ -77,11 +77,11 @@ const PLAY_WAYS = {
 // Its run through the 4 alignments, each state as "playing:step".
 const PLAYED_THROUGH = ['yes:0', 'yes:1', 'yes:2', 'no:3'];
 
-// What prefers-reduced-motion changes: the pace at first, and the row
-// stepped to fading in while playing.
+// What prefers-reduced-motion changes: the pace at first. The view has no
+// animation or smooth scrolling to leave out.
 const MOTION = [
-    { reduce: false, pace: '500', animation: 'av-arrive' },
-    { reduce: true, pace: '1000', animation: 'none' },
+    { reduce: false, pace: '500' },
+    { reduce: true, pace: '1000' },
 ];
 
 const site = fileURLToPath(new URL('../site/', import.meta.url));
@@ -344,7 +344,7 @@ eachBrowser(openView, (name, withView) => {
         { webkit: true },
     );
 
-    for (const { reduce, pace, animation } of MOTION) {
+    for (const { reduce, pace } of MOTION) {
         // Chromium emulates the media feature.
         if (name !== 'chromium') break;
         withView(`prefers-reduced-motion ${reduce ? 'reduce' : 'not set'}`, async (page) => {
@@ -356,9 +356,14 @@ eachBrowser(openView, (name, withView) => {
             await page.select('.av-query', '0');
             assert.equal((await playState(page, 'no', 'all')).button, 'Play', 'it never plays by itself');
             assert.equal(await page.$eval('.av-pace-select', (e) => e.value), pace);
+            // Play goes on at that pace, and nothing in the view moves but its step.
             await act(page, ['p']);
-            await playState(page, 'yes');
-            assert.equal(await page.$eval('.av-current', (e) => getComputedStyle(e).animationName), animation);
+            assert.deepEqual((await playState(page, 'yes')).timers, [Number(pace)]);
+            const moving = await page.evaluate(() => [
+                document.getAnimations().length,
+                getComputedStyle(document.querySelector('.av-list')).scrollBehavior,
+            ]);
+            assert.deepEqual(moving, [0, 'auto']);
         });
     }
 });
