@@ -174,9 +174,11 @@ export function createAlignmentView(container) {
         return true;
     }
 
-    // Play stops when the learner takes over; the detail line then speaks.
+    // Play stops when the learner takes over; the detail line then speaks,
+    // and what was said of play is gone.
     function stopPlay() {
         if (playing) setPlaying(false);
+        else ui.playSays.textContent = '';
     }
 
     // --- choosing and stepping -------------------------------------------
