@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// The screen's queue on a real terminal without a screen (xterm's headless
+// build): a long output, given faster than the terminal draws it, leaves
+// the terminal exactly as all of it written at once does, though the lines
+// that scroll past the top of its scrollback are never given to it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import xterm from '@xterm/headless';
+import { visible } from '../site/display.js';
+import { createScreen } from '../site/screen.js';
+
+const newTerminal = ({ columns, rows, scrollback }) =>
+    new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });
+
+// Every cell of the terminal, its attributes, which rows are wrapped, and
+// the cursor.
+function snapshot(terminal) {
+    const buffer = terminal.buffer.active;
+    const rows = [];
+    const cell = buffer.getNullCell();
+    for (let y = 0; y < buffer.length; y++) {
+        const line = buffer.getLine(y);
+        let row = line.isWrapped ? '+' : '|';
+        for (let x = 0; x < terminal.cols; x++) {
+            line.getCell(x, cell);
+            row += `${cell.getChars()}/${cell.getWidth()}/${cell.getFgColorMode()}:${cell.getFgColor()}`;
+            row += `${cell.isInverse() ? 'i' : ''}${cell.isBold() ? 'b' : ''} `;
+        }
+        rows.push(row);
+    }
+    return { rows, cursor: [buffer.cursorX, buffer.cursorY, buffer.baseY] };
+}
+
+// The program's output as the page gives it: lines of all widths, some
+// wider than the terminal, with wide characters and control characters in
+// caret form, standard error in red across its lines, and a prompt at the
+// end; in texts of `perText` lines, each text but the first starting
+// `split` characters into its first line.
+function output(lines, perText, split = 0) {
+    const texts = [];
+    let text = '';
+    for (let k = 0; k < lines; k++) {
+        let line = visible(`${k}: line ${'ab\u4e2d'.repeat(k % 13)}${k % 7 === 0 ? '\x01' : ''}\n`);
+        if (k % 97 === 50) line += '\x1b[31m\r\n\x1b[1m[standard error]\x1b[22m two\nlines\x1b[39m';
+        if (k % perText === 0 && k > 0) {
+            texts.push(text + line.slice(0, split));
+            line = line.slice(split);
+            text = '';
+        }
+        text += line;
+    }
+    texts.push(text + 'what pattern are you searching for? ');
+    return texts;
+}
+
+test('a long output ends on the terminal as if all of it were drawn, the lines that scroll away skipped', async () => {
+    const cases = [
+        { columns: 20, rows: 6, scrollback: 20, lines: 3000, perText: 50 },
+        { columns: 20, rows: 6, scrollback: 20, lines: 3000, perText: 1 },
+        { columns: 20, rows: 6, scrollback: 20, lines: 3000, perText: 1, split: 3 },
+        { columns: 80, rows: 6, scrollback: 20, lines: 3000, perText: 1, split: 3 },
+        { columns: 7, rows: 4, scrollback: 0, lines: 2000, perText: 30, split: 5 },
+        { columns: 40, rows: 10, scrollback: 100, lines: 5000, perText: 200 },
+    ];
+    for (const c of cases) {
+        const texts = output(c.lines, c.perText, c.split);
+        const whole = texts.join('');
+
+        const reference = newTerminal(c);
+        await new Promise((resolve) => reference.write(whole, resolve));
+
+        const terminal = newTerminal(c);
+        let given = '';
+        const write = terminal.write.bind(terminal);
+        terminal.write = (data, callback) => {
+            given += data;
+            write(data, callback);
+        };
+        const screen = createScreen(terminal);
+        for (const text of texts) screen.write(text);
+        await new Promise((resolve) => screen.atCursor(resolve));
+
+        const what = JSON.stringify(c);
+        assert.deepEqual(snapshot(terminal), snapshot(reference), what);
+        assert.ok(given.length < whole.length / 2, `${what}: the terminal was given ${given.length} characters`);
+        // The first lines, which a screen reader hears, are always drawn.
+        const firstLines = whole.split('\n').slice(0, 21).join('\n');
+        assert.ok(given.startsWith(firstLines), `${what}: the first lines were not drawn`);
+        terminal.dispose();
+        reference.dispose();
+    }
+});
+
+test('a step waits for what came before it, which is drawn or skipped as if the step were not there', async () => {
+    const size = { columns: 20, rows: 6, scrollback: 20 };
+    const before = output(1000, 40);
+    const afterwards = output(30, 10);
+
+    const reference = newTerminal(size);
+    await new Promise((resolve) => reference.write(before.join('') + 'typed' + afterwards.join(''), resolve));
+
+    const terminal = newTerminal(size);
+    const screen = createScreen(terminal);
+    for (const text of before) screen.write(text);
+    let place = null;
+    screen.atCursor((cursor) => {
+        place = { x: cursor.x, y: cursor.y };
+        return 'typed';
+    });
+    for (const text of afterwards) screen.write(text);
+    await new Promise((resolve) => screen.atCursor(resolve));
+
+    assert.deepEqual(snapshot(terminal), snapshot(reference));
+    // The step saw the cursor after all the text before it.
+    const prompt = 'what pattern are you searching for? ';
+    assert.deepEqual(place, { x: prompt.length % size.columns, y: place.y });
+    terminal.dispose();
+    reference.dispose();
+});
