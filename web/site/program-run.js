@@ -8,7 +8,8 @@
 //
 // The run tells its owner:
 //   onState(state, sentence): 'starting', 'running', 'waiting' (for input),
-//     'ended' or 'stopped', with a sentence for the status line;
+//     'ended' or 'stopped', with a sentence for the status line (which,
+//     after more output than a screen reader hears, says how much);
 //   onOutput(bytes, ended, inputEnded): every byte written to standard
 //     output so far (a view that stays valid), whether the run is over,
 //     and whether the input was ended (once the run is over: whether it
@@ -16,7 +17,14 @@
 //   onRestart(): Enter was pressed after the run ended.
 import { createDecoder, visible } from './display.js';
 import { createLineDiscipline } from './line-discipline.js';
-import { createScreen } from './screen.js';
+import { createScreen, readOut } from './screen.js';
+
+// What the status line adds once the program has written, since the last
+// input, more lines than the terminal reads out to a screen reader.
+function linesNote(lines) {
+    if (lines < readOut) return '';
+    return ` It wrote ${lines.toLocaleString('en-US')} lines: the latest are in the terminal, and Save transcript has them all.`;
+}
 
 export class ProgramRun {
     constructor({ onState, onOutput, onRestart }) {
@@ -31,6 +39,7 @@ export class ProgramRun {
         this.decodeErrors = createDecoder();
         this.errors = '';
         this.inputEnded = false;
+        this.lines = 0; // line feeds written since the last input
     }
 
     // Every byte that the program has written to standard output.
@@ -95,12 +104,15 @@ export class ProgramRun {
     give(message, transfer) {
         if (!this.worker) return;
         this.worker.postMessage(message, transfer);
+        this.lines = 0;
         if (this.state === 'waiting') this.setState('running', 'Running.');
     }
 
     receive(message) {
         if (message.type === 'output') {
             this.keep(message.bytes);
+            const bytes = message.bytes;
+            for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) this.lines++;
             this.screen.write(visible(this.decode(message.bytes)));
             this.onOutput(this.transcript, false, this.inputEnded);
             if (this.state !== 'running') this.setState('running', 'Running.');
@@ -111,7 +123,7 @@ export class ProgramRun {
             const label = first ? '\r\n\x1b[1m[standard error]\x1b[22m ' : '';
             this.screen.write(`\x1b[31m${label}${visible(text)}\x1b[39m`);
         } else if (message.type === 'waiting') {
-            this.setState('waiting', 'Waiting for input.');
+            this.setState('waiting', 'Waiting for input.' + linesNote(this.lines));
         } else if (message.type === 'exit') {
             const status = `exit status ${message.status}`;
             const why = this.errors.trim();
@@ -138,6 +150,6 @@ export class ProgramRun {
         this.worker = null;
         this.onOutput(this.transcript, true, this.inputEnded && state === 'ended');
         this.screen.write(`\r\n\x1b[2m[${note} Press Enter to start again.]\x1b[22m\r\n`);
-        this.setState(state, sentence);
+        this.setState(state, sentence + linesNote(this.lines));
     }
 }

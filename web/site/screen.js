@@ -21,7 +21,7 @@ const chunkSize = 1 << 20;
 // The lines after a key that the terminal's screen-reader mode reads out
 // (it then says that there is too much output to announce): they are
 // always drawn.
-const readOut = 21;
+export const readOut = 21;
 
 function lineFeeds(text) {
     let count = 0;

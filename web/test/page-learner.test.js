@@ -14,6 +14,7 @@ import {
     eachBrowser,
     launchBrowser,
     openSession,
+    paste,
     programOutput,
     screenText,
     serveSite,
@@ -109,6 +110,22 @@ async function accessibleText(page, name) {
         return [...tree.children].map((row) => row.textContent);
     });
 }
+
+// The lines, of those given, that a screen reader does not get of the
+// terminal (see accessibleText) within 5 seconds.
+async function unheard(page, name, lines) {
+    const deadline = Date.now() + 5000;
+    let missing = lines;
+    while (missing.length > 0 && Date.now() < deadline) {
+        const got = await accessibleText(page, name);
+        missing = lines.filter((line) => !got.some((text) => text.includes(line)));
+        if (missing.length > 0) await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return missing;
+}
+
+// What the terminal's live region holds: what it reads out.
+const liveRegion = (page) => page.$eval('.xterm-accessibility .live-region', (region) => region.textContent);
 
 // Each test opens its own page, at the size it needs, one at a time.
 function pages(browser) {
@@ -219,14 +236,53 @@ eachBrowser(pages, (name, session) => {
             await shows(page, 'FOUND        zy');
             const lines = ['what text you would like to search?', 'FOUND        zy', 'search(): performed 6 compares.'];
             // They follow the screen within a second.
-            const deadline = Date.now() + 5000;
-            let missing = lines;
-            while (missing.length > 0 && Date.now() < deadline) {
-                const got = await accessibleText(page, name);
-                missing = lines.filter((line) => !got.some((text) => text.includes(line)));
-                if (missing.length > 0) await new Promise((resolve) => setTimeout(resolve, 100));
+            assert.deepEqual(await unheard(page, name, lines), [], 'not what a screen reader gets');
+            // And they are read out, the next prompt too.
+            const read = await liveRegion(page);
+            const missing = [...lines, 'what pattern are you searching for?'].filter((line) => !read.includes(line));
+            assert.deepEqual(missing, [], `not read out: ${JSON.stringify(read)}`);
+            assert.equal(await statusText(page), 'Waiting for input.');
+        },
+        { webkit: true },
+    );
+
+    session(
+        'after 35,000 lines of output, a screen reader finds the prompt in the rows and hears how much was written',
+        async (pages) => {
+            const page = await pages.open();
+            const before = (await programOutput(page)).toString('latin1');
+            await paste(page, `${'zy xyzzy '.repeat(5000)}\n`);
+            await waitForState(page, 'waiting');
+            // The terminal's accessible rows end with the last query and
+            // the prompt after it (within a few seconds of the screen).
+            const last = ['search(): performed 6 compares.', 'Text    = xyzzy', 'FOUND        zy'];
+            last.push('what pattern are you searching for?');
+            let rows = [];
+            for (const deadline = Date.now() + 10000; Date.now() < deadline;) {
+                rows = await page.evaluate(() =>
+                    [...document.querySelectorAll('.xterm-accessibility-tree > *')]
+                        .map((row) => row.textContent.trim())
+                        .filter((text) => text !== ''),
+                );
+                if (rows.slice(-4).join('|') === last.join('|')) break;
+                await new Promise((resolve) => setTimeout(resolve, 100));
             }
-            assert.deepEqual(missing, [], 'not what a screen reader gets');
+            assert.deepEqual(rows.slice(-4), last, "the terminal's accessible rows");
+            assert.deepEqual(await unheard(page, name, last), [], 'not what a screen reader gets');
+            // The terminal read out the first lines, and said that there
+            // were too many; the status line says how many, and where.
+            const read = await liveRegion(page);
+            assert.ok(
+                read.includes('FOUND        zy') && read.includes('Too much output to announce'),
+                `read out: ${read}`,
+            );
+            const count = (await programOutput(page)).toString('latin1').split('\n').length - before.split('\n').length;
+            assert.equal(count, 35000);
+            assert.equal(
+                await statusText(page),
+                'Waiting for input. It wrote 35,000 lines: ' +
+                    'the latest are in the terminal, and Save transcript has them all.',
+            );
         },
         { webkit: true },
     );
