@@ -123,6 +123,7 @@ export class ProgramRun {
             const label = first ? '\r\n\x1b[1m[standard error]\x1b[22m ' : '';
             this.screen.write(`\x1b[31m${label}${visible(text)}\x1b[39m`);
         } else if (message.type === 'waiting') {
+            this.screen.drawNow();
             this.setState('waiting', 'Waiting for input.' + linesNote(this.lines));
         } else if (message.type === 'exit') {
             const status = `exit status ${message.status}`;
@@ -148,6 +149,7 @@ export class ProgramRun {
     finish(state, sentence, note) {
         this.worker.terminate();
         this.worker = null;
+        this.screen.drawNow();
         this.onOutput(this.transcript, true, this.inputEnded && state === 'ended');
         this.screen.write(`\r\n\x1b[2m[${note} Press Enter to start again.]\x1b[22m\r\n`);
         this.setState(state, sentence + linesNote(this.lines));

@@ -15,7 +15,8 @@
 // by more than its height, and more text waits), the screen rests between
 // two writes as long as the last one took: the program's output reaches
 // the page meanwhile (Firefox hands a worker's messages over one per task),
-// and waits here, where it can be skipped.
+// and waits here, where it can be skipped. Once the program has written
+// all it will for now, the rest is drawn at once.
 const chunkSize = 1 << 20;
 
 // The lines after a key that the terminal's screen-reader mode reads out
@@ -41,11 +42,12 @@ const textItem = (text) => ({ text, lines: lineFeeds(text), whole: true });
 // in the last column, until the next one wraps), and a function that marks
 // its row: the terminal's marker keeps the row's place as the scrollback is
 // trimmed (marker.line), until it is disposed.
+// drawNow() says that no more text comes for now: the screen rests no more.
 // dispose() drops what is not yet drawn, for a new run.
 export function createScreen(terminal) {
     let queue = []; // texts (see textItem) and steps
     let drawing = false; // a write is with the terminal
-    let resting = false;
+    let resting = null; // the timer of a rest between two writes
     let disposed = false;
     let sinceKey = 0; // line feeds given to the terminal since the last key
     const keys = terminal.onKey?.(() => (sinceKey = 0));
@@ -108,16 +110,15 @@ export function createScreen(terminal) {
             if (disposed) return;
             drawing = false;
             if (lines <= terminal.rows || typeof queue[0] !== 'object') return pump();
-            resting = true;
-            setTimeout(() => {
-                resting = false;
+            resting = setTimeout(() => {
+                resting = null;
                 if (!disposed) pump();
             }, performance.now() - began);
         });
     }
 
     function pump() {
-        while (queue.length > 0 && !drawing && !resting) {
+        while (queue.length > 0 && !drawing && resting === null) {
             const head = queue[0];
             if (typeof head === 'function') {
                 queue.shift();
@@ -143,6 +144,12 @@ export function createScreen(terminal) {
         atCursor(step) {
             if (disposed) return;
             queue.push(step);
+            pump();
+        },
+        drawNow() {
+            if (resting === null) return;
+            clearTimeout(resting);
+            resting = null;
             pump();
         },
         dispose() {
