@@ -105,8 +105,16 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
     const requests = [];
     const fileOf = (path) => normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
     const server = createServer((request, response) => {
-        const url = new URL(request.url, 'http://localhost');
-        const path = decodeURIComponent(url.pathname);
+        // A path that is no URL here ('//x' names a host) or has a broken
+        // escape is refused, as any server does, and the tests go on.
+        let url, path;
+        try {
+            url = new URL(request.url, 'http://localhost');
+            path = decodeURIComponent(url.pathname);
+        } catch {
+            response.writeHead(400).end();
+            return;
+        }
         requests.push(path);
         const file = fileOf(path);
         let body = testFile(path, url.search);
