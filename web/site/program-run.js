@@ -15,6 +15,7 @@
 //     and whether the input was ended (once the run is over: whether it
 //     ended as its input ran out, its last query made on the preset words);
 //   onRestart(): Enter was pressed after the run ended.
+import { formatCount } from './bytes.js';
 import { createDecoder, visible } from './display.js';
 import { createLineDiscipline } from './line-discipline.js';
 import { createScreen, readOut } from './screen.js';
@@ -23,7 +24,7 @@ import { createScreen, readOut } from './screen.js';
 // input, more lines than the terminal reads out to a screen reader.
 function linesNote(lines) {
     if (lines < readOut) return '';
-    return ` It wrote ${lines.toLocaleString('en-US')} lines: the latest are in the terminal, and Save transcript has them all.`;
+    return ` It wrote ${formatCount(lines)} lines: the latest are in the terminal, and Save transcript has them all.`;
 }
 
 export class ProgramRun {

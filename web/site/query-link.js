@@ -10,6 +10,7 @@
 // address is its own byte. `+` is a plus sign, not a blank as in a form: a
 // blank could not be in a word anyway. Links made here write every byte but
 // the unreserved ASCII (letters, digits, - . _ ~) as %XX.
+import { formatCount as count, hex as hexByte } from './bytes.js';
 
 // The most bytes a word of a link may have, and the longest link made.
 // Browsers take addresses of some megabytes, but many servers refuse a
@@ -19,10 +20,7 @@ export const MAX_WORD = 8192;
 export const MAX_LINK = 8000;
 
 const NAMES = ['pattern', 'text'];
-const HEX = '0123456789ABCDEF';
 const isHexDigit = (c) => /^[0-9A-Fa-f]$/.test(c);
-const hexByte = (b) => HEX[b >> 4] + HEX[b & 15];
-const count = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
 
 // The bytes that end a word for the program: blank, tab, newline, vertical
 // tab, form feed and carriage return.
