@@ -10,25 +10,35 @@ fail() {
     exit 1
 }
 
-# Sets work to a new scratch directory, removed when the script exits. Wine's
-# server is stopped first, as it may still be writing to a prefix in it.
+# Sets work to a new scratch directory, removed when the script exits. The
+# Wine server that this script started is stopped first, as it may still be
+# writing to a prefix in it.
 makeWork() {
     work=$(mktemp -d)
     trap removeWork EXIT
 }
 removeWork() {
-    if [ -n "${WINEPREFIX:-}" ] && command -v wineserver >/dev/null; then
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
+    if [ -n "${winePrefixMade:-}" ]; then
+        WINEPREFIX=$winePrefixMade wineserver -k 2>/dev/null || true
+        WINEPREFIX=$winePrefixMade wineserver -w 2>/dev/null || true
     fi
     rm -rf "$work"
 }
 
-# Makes the Wine prefix that WINEPREFIX names, and waits until its server has
-# finished with it, so that no test starts in a prefix still being made. Wine
-# runs with its address space laid out as in the tests (setarch -R, see
-# cmake/mingw-w64-x86_64.cmake).
+# Makes the Wine prefix that WINEPREFIX names, waits until its server has
+# finished with it, so that no test starts in a prefix still being made, and
+# then keeps a server running for it until the script ends. A server that
+# stops when its last program has ended can shut down just as the next test
+# connects, which that test sees as "recvmsg: Connection reset by peer".
+# Wine's own background programs (services.exe and the rest) are started here,
+# with nothing of this shell's open, as the first program in a session starts
+# them and they inherit its standard error: started by a test, they would hold
+# its pipe open until the script ends. Wine runs with its address space laid
+# out as in the tests (setarch -R, see cmake/mingw-w64-x86_64.cmake).
 makeWinePrefix() {
     setarch -R wineboot --init >/dev/null 2>&1
     wineserver -w
+    wineserver -p >/dev/null 2>&1
+    winePrefixMade=$WINEPREFIX
+    setarch -R wineboot </dev/null >/dev/null 2>&1
 }
