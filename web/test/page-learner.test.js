@@ -251,8 +251,14 @@ eachBrowser(pages, (name, session) => {
         async (pages) => {
             const page = await pages.open();
             const before = (await programOutput(page)).toString('latin1');
+            const messagesBefore = await page.evaluate(() => window.pageProbe.outputMessages());
             await paste(page, `${'zy xyzzy '.repeat(5000)}\n`);
             await waitForState(page, 'waiting');
+            // The worker gathers the output of queries that need no wait,
+            // prompts and all, where a message per prompt kept Firefox
+            // busy for a minute.
+            const messages = (await page.evaluate(() => window.pageProbe.outputMessages())) - messagesBefore;
+            assert.ok(messages < 5000, `the output of 5,000 queries came in ${messages} messages`);
             // The terminal's accessible rows end with the last query and
             // the prompt after it (within a few seconds of the screen).
             const last = ['search(): performed 6 compares.', 'Text    = xyzzy', 'FOUND        zy'];

@@ -4,6 +4,7 @@
 // does not show as such.
 //
 //   output(): Uint8Array, every byte that the current run's worker sent.
+//   outputMessages(): how many messages those bytes came in.
 //   firstPromptAt: ms from the start of the page until the program first
 //     waited for input, or null.
 //   paste(text): a paste into the terminal, as from the clipboard.
@@ -26,6 +27,7 @@ export function installPageProbe() {
             }
             return bytes;
         },
+        outputMessages: () => chunks.length,
         paste(text) {
             const event = new Event('paste', { bubbles: true, cancelable: true });
             event.clipboardData = { getData: () => text };
