@@ -162,12 +162,22 @@ for (const name of browsers) {
                     );
                     await page.close();
 
-                    // Offline: the new release, and its cache alone.
+                    // Offline: the new release, and its cache alone. The
+                    // browser lets the new worker take over once the old
+                    // page has gone, which it may finish after the close
+                    // has returned: a visit before then still gets the old
+                    // release, and the next visit is tried.
                     await server.close();
-                    page = await openPage(browser, server.url, 1280);
-                    await waitForState(page, 'waiting');
-                    assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
-                    const css = await page.evaluate(async () => (await fetch('page.css')).text());
+                    let css;
+                    for (const deadline = Date.now() + 30000; ;) {
+                        page = await openPage(browser, server.url, 1280);
+                        await waitForState(page, 'waiting');
+                        assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+                        css = await page.evaluate(async () => (await fetch('page.css')).text());
+                        if (css.endsWith(mark) || Date.now() > deadline) break;
+                        await page.close();
+                        await new Promise((resolve) => setTimeout(resolve, 200));
+                    }
                     assert.ok(css.endsWith(mark), 'the page has not the new release');
                     const now = Object.keys(await caches(page));
                     assert.equal(now.length, 1);
