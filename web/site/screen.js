@@ -35,13 +35,13 @@ function lineFeeds(text) {
 const textItem = (text) => ({ text, lines: lineFeeds(text), whole: true });
 
 // write(text) shows text (counted in writes); atCursor(step) runs
-// step(cursor) once all that
-// came before is drawn, and shows the text that it returns. The cursor is
-// {x, y, columns, mark()}: its column, its row counted from the top of the
-// scrollback, the terminal's width (x is the width itself after a character
-// in the last column, until the next one wraps), and a function that marks
-// its row: the terminal's marker keeps the row's place as the scrollback is
-// trimmed (marker.line), until it is disposed.
+// step(cursor) once all that came before is drawn, and shows the text that
+// it returns. The cursor is {x, y, columns, mark()}: its column, its row
+// counted from the top of the scrollback, the terminal's width (x is the
+// width itself after a character in the last column, until the next one
+// wraps), and a function that marks its row: the terminal's marker keeps the
+// row's place as the scrollback is trimmed (marker.line), until it is
+// disposed.
 // drawNow() says that no more text comes for now: the screen rests no more.
 // dispose() drops what is not yet drawn, for a new run.
 export function createScreen(terminal) {
