@@ -41,6 +41,7 @@ export class ProgramRun {
         this.errors = '';
         this.inputEnded = false;
         this.lines = 0; // line feeds written since the last input
+        this.given = 0; // input and end messages sent to the worker
     }
 
     // Every byte that the program has written to standard output.
@@ -105,6 +106,7 @@ export class ProgramRun {
     give(message, transfer) {
         if (!this.worker) return;
         this.worker.postMessage(message, transfer);
+        this.given++;
         this.lines = 0;
         if (this.state === 'waiting') this.setState('running', 'Running.');
     }
@@ -124,6 +126,9 @@ export class ProgramRun {
             const label = first ? '\r\n\x1b[1m[standard error]\x1b[22m ' : '';
             this.screen.write(`\x1b[31m${label}${visible(text)}\x1b[39m`);
         } else if (message.type === 'waiting') {
+            // A wait from before the worker had the last input given (the
+            // lines of a paste come a message each) is over already.
+            if (message.taken < this.given) return;
             this.screen.drawNow();
             this.setState('waiting', 'Waiting for input.' + linesNote(this.lines));
         } else if (message.type === 'exit') {

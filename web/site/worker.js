@@ -7,7 +7,9 @@
 //                 {type: 'end'}            the end of input (Ctrl-D)
 // To the page:    {type: 'output', bytes}  bytes written to standard output
 //                 {type: 'error-output', bytes}  ... and to standard error
-//                 {type: 'waiting'}        the program waits for input
+//                 {type: 'waiting', taken} the program waits for input,
+//                                          all taken of the first `taken`
+//                                          input and end messages
 //                 {type: 'exit', status}   main returned status
 //                 {type: 'error', message} the program could not run, or
 //                                          died (out of memory, say)
@@ -22,14 +24,18 @@ const jspi =
     typeof WebAssembly.Suspending === 'function' &&
     typeof WebAssembly.promising === 'function';
 
-// Standard input: chunks of bytes, and null for each end of input.
+// Standard input: chunks of bytes, and null for each end of input; and how
+// many messages have brought them.
 const input = [];
+let received = 0;
 let wake = null;
 
 self.onmessage = (event) => {
     const message = event.data;
     if (message.type === 'input') input.push(message.bytes);
     else if (message.type === 'end') input.push(null);
+    else return;
+    received++;
     if (wake) {
         const resume = wake;
         wake = null;
@@ -87,7 +93,7 @@ function take(max) {
 function readInput(max) {
     if (input.length > 0) return take(max);
     sendHeld();
-    self.postMessage({ type: 'waiting' });
+    self.postMessage({ type: 'waiting', taken: received });
     return new Promise((resolve) => {
         wake = () => resolve(take(max));
     });
