@@ -43,38 +43,15 @@ self.onmessage = (event) => {
     }
 };
 
-// Standard output comes gathered (see stdio.js), but a prompt comes at once,
-// and each message costs the page a task of its own: Firefox hands a
-// worker's messages over one per task, so that a few thousand queries pasted
-// at once took it a minute to show. So what the program writes to standard
-// output is held here too, up to 64 KiB and for 10 ms at most. It goes out
-// before the program waits for input, before anything written to standard
-// error, and at the program's end.
-const held = { bytes: new Uint8Array(1 << 16), length: 0, since: 0 };
-
-function post(type, bytes) {
-    self.postMessage({ type, bytes }, [bytes.buffer]);
-}
-
-function sendHeld() {
-    if (held.length === 0) return;
-    post('output', held.bytes.slice(0, held.length));
-    held.length = 0;
-}
-
+// Standard output comes gathered (see stdio.js): each batch is one message.
 function writeOutput(fd, bytes) {
-    if (fd !== 1 || bytes.length > held.bytes.length) {
-        sendHeld();
-        post(fd === 1 ? 'output' : 'error-output', bytes.slice());
-        return 0;
-    }
-    if (held.length + bytes.length > held.bytes.length) sendHeld();
-    if (held.length === 0) held.since = Date.now();
-    held.bytes.set(bytes, held.length);
-    held.length += bytes.length;
-    if (Date.now() - held.since >= 10) sendHeld();
+    const copy = bytes.slice();
+    self.postMessage({ type: fd === 1 ? 'output' : 'error-output', bytes: copy }, [copy.buffer]);
     return 0;
 }
+
+// Whether the next read returns at once: stdio.js then gathers prompts too.
+const inputAtHand = () => input.length > 0;
 
 function take(max) {
     const head = input[0];
@@ -92,7 +69,6 @@ function take(max) {
 
 function readInput(max) {
     if (input.length > 0) return take(max);
-    sendHeld();
     self.postMessage({ type: 'waiting', taken: received });
     return new Promise((resolve) => {
         wake = () => resolve(take(max));
@@ -119,18 +95,16 @@ function runMain(program) {
 
 let program = null;
 try {
-    const settings = { noInitialRun: true, writeOutput, readInput };
+    const settings = { noInitialRun: true, writeOutput, readInput, inputAtHand };
     if (jspi) settings.instantiateWasm = instantiateSuspending;
     const { default: createProgram } = await import(jspi ? './brute-search-jspi.js' : './brute-search.js');
     program = await createProgram(settings);
     const status = await runMain(program);
     program._fflush(0);
     program.flushOutput();
-    sendHeld();
     self.postMessage({ type: 'exit', status });
 } catch (error) {
     // What the program wrote before it died is shown.
     program?.flushOutput();
-    sendHeld();
     self.postMessage({ type: 'error', message: String(error && error.message ? error.message : error) });
 }

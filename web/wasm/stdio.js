@@ -12,6 +12,11 @@
 //     the end of input), the name of the error when the read failed, or, in
 //     the page's builds, a promise of either while it waits for the learner.
 //
+// and may set a third:
+//
+//   Module.inputAtHand(): whether the next read returns at once, its bytes
+//     already there (the page's worker, with the learner's lines queued).
+//
 // and calls Module.flushOutput() once main has returned and the C library
 // has flushed its streams: it hands over what standard output still holds,
 // and returns 0, or the error of a write that the program did not see fail.
@@ -28,8 +33,12 @@ mergeInto(LibraryManager.library, {
     // gathered, up to 64 KiB and for 10 ms at most, and handed over
     // together. A write that does not end a line, such as a prompt, goes
     // out at once with all that came before it, and so does all output
-    // before a read: the bytes and their order are the program's, and a
-    // prompt is there whenever the program waits. Once input has ended or
+    // before a read and before a write to standard error: the bytes and
+    // their order are the program's, and a prompt is there whenever the
+    // program waits. Where the host has input at hand, a prompt and a read
+    // need no wait, so they are gathered too: a message per prompt kept
+    // Firefox, which hands the page a worker's messages one per task, a
+    // minute on a few thousand queries pasted at once. Once input has ended or
     // failed, the program reads no more and is in its last query: from then
     // on each write goes out at once, so that the program sees a write fail
     // where the native one does, and reports it.
@@ -46,6 +55,17 @@ mergeInto(LibraryManager.library, {
             var error = Module['writeOutput'](1, stdoutBatch.bytes.subarray(0, stdoutBatch.length));
             stdoutBatch.length = 0;
             return error;
+        },
+
+        // Hands over what is held, keeping the error for the program's
+        // next write to standard output.
+        handOver: function () {
+            var error = stdoutBatch.flush();
+            if (error) stdoutBatch.lost = error;
+        },
+
+        inputAtHand: function () {
+            return Boolean(Module['inputAtHand'] && Module['inputAtHand']());
         },
 
         takeLost: function () {
@@ -86,14 +106,14 @@ mergeInto(LibraryManager.library, {
                 if (error) return error;
                 last = HEAPU8[ptr + len - 1];
             }
-            if (stdoutBatch.direct || last !== 10 || Date.now() - stdoutBatch.since >= 10) return stdoutBatch.flush();
+            if (stdoutBatch.direct || Date.now() - stdoutBatch.since >= 10) return stdoutBatch.flush();
+            if (last !== 10 && !stdoutBatch.inputAtHand()) return stdoutBatch.flush();
             return 0;
         },
 
         // Called before each read, and with what the read got.
         beforeRead: function () {
-            var error = stdoutBatch.flush();
-            if (error) stdoutBatch.lost = error;
+            if (!stdoutBatch.inputAtHand()) stdoutBatch.handOver();
         },
         afterRead: function (got) {
             if (typeof got === 'string' || got.length === 0) stdoutBatch.direct = true;
@@ -110,12 +130,14 @@ mergeInto(LibraryManager.library, {
         var num = 0;
         for (var k = 0; k < iovcnt; k++) num += HEAPU32[(iov + 8 * k + 4) >>> 2];
         if (fd === 1) error = stdoutBatch.write(iov, iovcnt);
-        else
+        else {
+            stdoutBatch.handOver();
             for (k = 0; k < iovcnt && !error; k++) {
                 var ptr = HEAPU32[(iov + 8 * k) >>> 2];
                 var len = HEAPU32[(iov + 8 * k + 4) >>> 2];
                 if (len > 0) error = Module['writeOutput'](fd, HEAPU8.subarray(ptr, ptr + len));
             }
+        }
         if (error) return errnoOf(error);
         HEAPU32[pnum >>> 2] = num;
         return 0;
