@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// What the terminal is to show, in order. Text is fed to the terminal a
-// megabyte at a time at most, one write at a time: it drops what it is
-// given beyond some 50 MB, and a learner's word may be that long. A step
-// that needs to know where the cursor is waits until everything before it
-// has been drawn.
+// What the terminal is to show, in order. Text is fed to the terminal in
+// pieces of 64 KiB at most, one write at a time: it drops what it is given
+// beyond some 50 MB, and a learner's word may be that long; and it parses
+// each write whole, so that a write of a megabyte held the page for a
+// quarter of a second (Firefox), where 64 KiB let it draw a frame every
+// tenth. A step that needs to know where the cursor is waits until
+// everything before it has been drawn.
 //
 // The terminal keeps its rows and its scrollback, and lets every line above
 // them go. When more lines wait to be drawn than it keeps, the texts whose
@@ -17,7 +19,7 @@
 // the page meanwhile (Firefox hands a worker's messages over one per task),
 // and waits here, where it can be skipped. Once the program has written
 // all it will for now, the rest is drawn at once.
-const chunkSize = 1 << 20;
+const chunkSize = 1 << 16;
 
 // The lines after a key that the terminal's screen-reader mode reads out
 // (it then says that there is too much output to announce): they are
