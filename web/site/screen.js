@@ -2,10 +2,10 @@
 // What the terminal is to show, in order. Text is fed to the terminal in
 // pieces of 64 KiB at most, one write at a time: it drops what it is given
 // beyond some 50 MB, and a learner's word may be that long; and it parses
-// each write whole, so that a write of a megabyte held the page for a
-// quarter of a second (Firefox), where 64 KiB let it draw a frame every
-// tenth. A step that needs to know where the cursor is waits until
-// everything before it has been drawn.
+// each write whole before it draws, so that a write of a megabyte held the
+// page for a quarter of a second (Firefox), where with 64 KiB it draws a
+// frame every tenth of a second. A step that needs to know where the
+// cursor is waits until everything before it has been drawn.
 //
 // The terminal keeps its rows and its scrollback, and lets every line above
 // them go. When more lines wait to be drawn than it keeps, the texts whose
