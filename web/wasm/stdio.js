@@ -21,7 +21,9 @@
 // has flushed its streams: it hands over what standard output still holds,
 // and returns 0, or the error of a write that the program did not see fail.
 //
-// The program reports an error by its C library's message for it.
+// The program reports an error by its C library's message for it. The two
+// system calls keep the signatures that the runtime declares for them, which
+// differ from one release of emscripten to another: none is given here.
 mergeInto(LibraryManager.library, {
     $errnoOf__deps: ['$ERRNO_CODES'],
     $errnoOf: function (name) {
@@ -121,7 +123,6 @@ mergeInto(LibraryManager.library, {
     },
 
     fd_write__deps: ['$errnoOf', '$stdoutBatch'],
-    fd_write__sig: 'iiiii',
     fd_write: function (fd, iov, iovcnt, pnum) {
         // Addresses past 2 GiB arrive as negative numbers.
         iov >>>= 0;
@@ -165,7 +166,6 @@ mergeInto(LibraryManager.library, {
 #else
     fd_read__deps: ['$storeInput', '$stdoutBatch'],
 #endif
-    fd_read__sig: 'iiiii',
     fd_read: function (fd, iov, iovcnt, pnum) {
         iov >>>= 0;
         pnum >>>= 0;
