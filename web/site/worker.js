@@ -75,13 +75,19 @@ function readInput(max) {
     });
 }
 
+// The JSPI build's module exports, by their C names (web/CMakeLists.txt).
+let exports = null;
+
 // Instantiates the JSPI build with its read as a suspending import.
 function instantiateSuspending(imports, receive) {
     const wasi = imports.wasi_snapshot_preview1;
     wasi.fd_read = new WebAssembly.Suspending(wasi.fd_read);
     const module = new URL('./brute-search-jspi.wasm', import.meta.url);
     WebAssembly.instantiateStreaming(fetch(module), imports).then(
-        (result) => receive(result.instance),
+        (result) => {
+            exports = result.instance.exports;
+            receive(result.instance, result.module);
+        },
         (error) => self.postMessage({ type: 'error', message: String(error.message || error) }),
     );
     return {};
@@ -89,7 +95,7 @@ function instantiateSuspending(imports, receive) {
 
 // Runs main to its end, through the reads that suspend it; returns its status.
 function runMain(program) {
-    if (jspi) return WebAssembly.promising(program.asm.main)(0, 0);
+    if (jspi) return WebAssembly.promising(exports.main)(0, 0);
     return program.ccall('main', 'number', [], [], { async: true });
 }
 
