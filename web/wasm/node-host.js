@@ -40,6 +40,9 @@ function writeAll(fd, bytes) {
 var inputBuffer = Buffer.alloc(0);
 
 Module['noInitialRun'] = true;
+// The module, beside this script, is read from its file: a runtime that
+// would fetch it otherwise, where node has fetch, then never asks for it.
+Module['wasmBinary'] = nodeFs.readFileSync(__filename.replace(/\.js$/, '.wasm'));
 
 // Standard output comes gathered (see stdio.js); each write is made whole.
 Module['writeOutput'] = writeAll;
