@@ -55,7 +55,7 @@
 //       each as "id: help (targets)".
 //   assertNoAxeViolations(page): fails, listing them, when there are any.
 //   browsers: the names of the browsers to test with.
-import { accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { accessSync, constants, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join, normalize, resolve } from 'node:path';
@@ -101,7 +101,9 @@ const types = {
 
 export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site'), options = {}) {
     dir = resolve(dir);
-    statSync(join(dir, 'index.html')); // fails plainly when the site is not built
+    // A build that failed leaves no index.html.
+    if (!existsSync(join(dir, 'index.html')))
+        throw new Error(`${dir} holds no page: build it with cmake --build --preset web`);
     const requests = [];
     const fileOf = (path) => normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
     const server = createServer((request, response) => {

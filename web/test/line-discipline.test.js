@@ -18,12 +18,13 @@ const PROMPT = 'what? ';
 async function typed(keys, { columns = 20, rows = 6, scrollback = 1000 } = {}) {
     const terminal = new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });
     const screen = createScreen(terminal);
-    const decoder = new TextDecoder('latin1');
     let sent = '';
     let interrupts = 0;
     const discipline = createLineDiscipline({
         screen,
-        send: (bytes) => (sent += decoder.decode(bytes)),
+        // A character per byte: Buffer's latin1 is ISO-8859-1 in every node;
+        // TextDecoder's differs from one node to another at 0x80 to 0x9F.
+        send: (bytes) => (sent += Buffer.from(bytes).toString('latin1')),
         end: () => (sent += '<end>'),
         interrupt: () => interrupts++,
     });
