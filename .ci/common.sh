@@ -42,3 +42,15 @@ makeWinePrefix() {
     winePrefixMade=$WINEPREFIX
     setarch -R wineboot </dev/null >/dev/null 2>&1
 }
+
+# Prints the archive that this machine's apt takes Debian's packages from:
+# the source of its main component whose suite has no -updates or -security
+# part. A machine may use a mirror or a proxy; the scripts name no host.
+debianArchive() {
+    local uri
+    uri=$(apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 'Component: main' 'Identifier: Packages' |
+        awk '$1 !~ /-/ { print $2; exit }')
+    [ -n "$uri" ] || fail "this machine's apt configuration names no source of Debian's main suite" \
+        "(see /etc/apt/sources.list and /etc/apt/sources.list.d, then run apt-get update)"
+    printf '%s\n' "$uri"
+}
