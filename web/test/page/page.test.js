@@ -19,8 +19,8 @@ import {
     serveSite,
     typeKeys,
     waitForState,
-} from './browser.js';
-import { nativeOutput, root } from './program.js';
+} from '../browser.js';
+import { nativeOutput, root } from '../program.js';
 
 const site = await serveSite();
 after(() => site.close());

@@ -15,8 +15,8 @@ import { mkdtemp, readdir, rm, symlink, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { alignmentView, assertNoAxeViolations, eachBrowser, openPage, serveSite } from './browser.js';
-import { nativeOutput } from './program.js';
+import { alignmentView, assertNoAxeViolations, eachBrowser, openPage, serveSite } from '../browser.js';
+import { nativeOutput } from '../program.js';
 
 // The benchmarks' compare-heavy input: 3,000 'a' then 'b', over 600,000 'a'.
 // Every alignment fails at the pattern's last byte.
@@ -84,7 +84,7 @@ const MOTION = [
     { reduce: true, pace: '1000' },
 ];
 
-const site = fileURLToPath(new URL('../site/', import.meta.url));
+const site = fileURLToPath(new URL('../../site/', import.meta.url));
 let dir;
 let server;
 let workedFirst;

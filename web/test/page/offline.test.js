@@ -22,9 +22,9 @@ import {
     serveSite,
     typeKeys,
     waitForState,
-} from './browser.js';
-import { installPageProbe } from './page-probe.js';
-import { nativeOutput, root } from './program.js';
+} from '../browser.js';
+import { installPageProbe } from '../page-probe.js';
+import { nativeOutput, root } from '../program.js';
 
 const built = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site');
 

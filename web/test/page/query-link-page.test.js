@@ -16,9 +16,9 @@ import {
     serveSite,
     typeKeys,
     waitForState,
-} from './browser.js';
-import { nativeOutput } from './program.js';
-import { MAX_WORD } from '../site/query-link.js';
+} from '../browser.js';
+import { nativeOutput } from '../program.js';
+import { MAX_WORD } from '../../site/query-link.js';
 
 const site = await serveSite();
 after(() => site.close());
