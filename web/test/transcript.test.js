@@ -230,3 +230,122 @@ test('a reading stops at its deadline, and reads everything when it has time', (
     assert.ok(slices > 1);
     assert.deepEqual(summary(hurried), summary(unhurried));
 });
+
+// Counts of every length the program writes. Each case is a query whose
+// alignments all fail at the pattern's last byte: a^k b in a^(k + n), n
+// alignments of k matched bytes, n(k + 1) compares; or, found, b in x^o b,
+// the FOUND line o blanks in. The numbers expected are checked against the
+// program's own lines.
+const countCases = [
+    { k: 0, n: 1 },
+    { k: 9, n: 1 },
+    { k: 10, n: 9 },
+    { k: 99, n: 1 },
+    { k: 909, n: 10 },
+    { k: 1000, n: 9 },
+    { k: 9099, n: 1 },
+    { k: 90009, n: 11 },
+    { k: 999999, n: 1 },
+    { k: 1000000, n: 9 },
+    { k: 999998, n: 91 },
+];
+const foundCases = [0, 9, 10, 99, 100, 9990, 100009];
+
+test('counts of one to eight digits: the matched bytes, the compares and the FOUND line read as the program wrote them', () => {
+    for (const { k, n } of countCases) {
+        const bytes = output(`${'a'.repeat(k)}b ${'a'.repeat(k + n)}\n`);
+        const text = word(bytes);
+        const summaryCount = n * (k + 1);
+        assert.ok(text.includes(`only matched ${k} characters`), `the program wrote ${k}`);
+        assert.ok(text.includes(`performed ${summaryCount} compares.`), `the program wrote ${summaryCount}`);
+        const [q] = parseTranscript(bytes).queries;
+        const what = `a^${k}b in a^${k + n}`;
+        assert.equal(q.summary, summaryCount, what);
+        assert.equal(q.agrees, true, what);
+        assert.equal(q.rowCount, n, what);
+        for (const i of [0, n - 1])
+            assert.deepEqual(q.row(i), { position: i, matched: k, compares: (i + 1) * (k + 1), found: false }, what);
+    }
+    for (const o of foundCases) {
+        const bytes = output(`b ${'x'.repeat(o)}b\n`);
+        assert.ok(word(bytes).includes(`FOUND     ${' '.repeat(o)}b\n`));
+        const [q] = parseTranscript(bytes).queries;
+        assert.deepEqual(
+            [q.found, q.offset, q.summary, q.rowCount, q.agrees],
+            [true, o, o + 1, o + 1, true],
+            `b at ${o}`,
+        );
+        assert.deepEqual(q.row(o), { position: o, matched: 1, compares: o + 1, found: true });
+    }
+});
+
+// Lines of the program's format with counts that a real run would take too
+// long or too much memory to write: a query of one failed alignment of
+// `matched` bytes and `compares` compares in all.
+const madeQuery = (matched, compares) =>
+    BANNER +
+    ASK +
+    failed(matched) +
+    `search(): performed ${compares} compares.\n` +
+    '** No match found: could not find pattern ab in text aa\n';
+
+function assertCounts(cases) {
+    for (const [matched, compares] of cases) {
+        const [q] = parseTranscript(latin1(madeQuery(matched, compares))).queries;
+        const what = `${matched} ${compares}`;
+        assert.equal(q.unreadable, null, what);
+        assert.equal(Number(q.summary), Number(compares), what);
+        assert.equal(Number(q.row(0).matched), Number(matched), what);
+    }
+}
+
+test('counts of nine and ten digits', () => {
+    assertCounts([
+        [99999999, 100000000],
+        [900000009, 999999999],
+        [1000000000, 1000000001],
+        [2147483647, 9999999999],
+        [0, 9090909090],
+    ]);
+});
+
+// The compares of a search are a 64-bit count: up to 9,223,372,036,854,775,807.
+test('counts of eleven to nineteen digits', { todo: 'counts past ten digits' }, () => {
+    assertCounts([
+        [0, 10000000000n],
+        [0, 99999999999n],
+        [0, 900000000009n],
+        [0, 9007199254740993n],
+        [0, 1000000000000000000n],
+        [0, 9223372036854775807n],
+    ]);
+});
+
+// Output of queries of every kind, with words that look like the program's
+// lines, read as the page hands it over: in two or three pieces cut
+// anywhere. At every cut the queries read so far are those of that much
+// output read at once, and at the end those of the whole.
+test('output cut anywhere, around every prompt and line end, reads as the whole does', () => {
+    const bytes = output('zy xyzzy\nabc abcd\nwhat pattern?\nabcd abc\nonly only\nsearch(): search():\n');
+    const whole = summary(parseTranscript(bytes));
+    assert.equal(whole.queries.length, 7);
+    const read = (cuts) => {
+        const parser = new TranscriptParser();
+        for (const cut of cuts) {
+            parser.feed(bytes.subarray(0, cut));
+            assert.deepEqual(summary(parser), summary(parseTranscript(bytes.subarray(0, cut))), `cut at ${cuts}`);
+        }
+        parser.feed(bytes);
+        assert.deepEqual(summary(parser), whole, `cut at ${cuts}`);
+    };
+    for (let cut = 0; cut <= bytes.length; cut++) read([cut]);
+    // A second cut a few bytes after a first one near each line end and prompt.
+    const text = word(bytes);
+    const marks = [];
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) marks.push(at);
+    for (const prompt of ['what pattern', 'what text'])
+        for (let at = text.indexOf(prompt); at >= 0; at = text.indexOf(prompt, at + 1)) marks.push(at);
+    for (const mark of marks)
+        for (let first = mark - 3; first <= mark + 3; first++)
+            for (let second = first + 1; second <= first + 12; second++) read([first, second]);
+});
