@@ -74,3 +74,83 @@ test('a pattern longer than its text: its bytes past the text can be panned to',
         [{ pan: -3 }, { step: null, top: 0, left: 13 }],
     ]);
 });
+
+// The query of pattern in text, of the native program: the pattern is
+// a^(m-1)b and the text a's that end in it, so every alignment but the last
+// fails at the pattern's last byte, and the last is found.
+function queryOf(m, n) {
+    const pattern = 'a'.repeat(m - 1) + 'b';
+    return firstQuery(`${pattern} ${'a'.repeat(Math.max(0, n - m))}${pattern}\n`);
+}
+
+// Whether the window shows the step's row and the bytes that a learner
+// looks at: the whole alignment when the pattern fits the window, else the
+// byte that differed (the first byte, when found).
+function assertShown(win, what) {
+    const { step, top, left, rows, columns, query } = win;
+    assert.ok(top <= step && step < top + rows, `${what}: row ${step} on screen from ${top}`);
+    const r = query.row(step);
+    const m = query.pattern.length;
+    if (m <= columns) assert.ok(left <= r.position && r.position + m <= left + columns, `${what}: bytes from ${left}`);
+    else {
+        const focus = r.found ? r.position : r.position + r.matched;
+        assert.ok(left <= focus && focus < left + columns, `${what}: byte ${focus} from ${left}`);
+    }
+    assert.ok(left >= 0 && left <= Math.max(0, win.width - columns), `${what}: left ${left}`);
+}
+
+test('First, Previous, Next and Last go one alignment at a time and stop at both ends, each shown', () => {
+    const rows = 3;
+    const columns = 5;
+    for (const m of [1, columns - 1, columns, columns + 1]) {
+        for (const n of [m, m + 1, m + rows - 1, m + rows, m + rows + 1, columns, columns + 1, 3 * columns]) {
+            const query = queryOf(m, n);
+            const last = query.rowCount - 1;
+            const win = new AlignmentWindow();
+            win.show(query);
+            win.resize(rows, columns);
+            const what = (move) => `pattern ${m}, text ${Math.max(n, m)}: ${move}`;
+            const go = (move, want) => {
+                assert.equal(win.goTo(move), true);
+                assert.equal(win.step, want, what(move));
+                if (want !== null) assertShown(win, what(move));
+            };
+            go('first', 0);
+            go('prev', 0);
+            for (let i = 1; i <= last; i++) go('next', i);
+            go('next', last);
+            go('last', last);
+            for (let i = last - 1; i >= 0; i--) go('prev', i);
+            go('last', last);
+            go('first', 0);
+            // From all the alignments shown: the first on screen, or the last.
+            go('all', null);
+            win.scroll(last);
+            go('next', win.top);
+            go('all', null);
+            go('prev', Math.min(last, win.top + rows - 1));
+        }
+    }
+});
+
+test('a pattern as wide as the window, or one byte more or less, is shown whole where it fits', () => {
+    // Every alignment stepped to, from either side, on texts about as wide.
+    for (const columns of [4, 8]) {
+        for (const m of [columns - 1, columns, columns + 1]) {
+            for (const n of [m, columns, columns + 1, 2 * columns, 2 * columns + 1]) {
+                const query = queryOf(m, n);
+                const win = new AlignmentWindow();
+                win.show(query);
+                win.resize(2, columns);
+                const steps = [...Array(query.rowCount).keys()];
+                for (const step of [...steps, ...steps.reverse()]) {
+                    win.goTo(step);
+                    assertShown(win, `pattern ${m}, text ${Math.max(n, m)}, ${columns} columns: step ${step}`);
+                }
+                // Whole from the start: a pattern as wide as the window at 0.
+                win.goTo('first');
+                if (m <= columns) assert.equal(win.left, 0);
+            }
+        }
+    }
+});
