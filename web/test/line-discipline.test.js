@@ -122,3 +122,53 @@ test('a line is erased across a wrap while the scrollback drops its top rows', a
 test('Ctrl-C drops the line and interrupts the program', async () => {
     assert.deepEqual(await typed(['zy', '\x03', 'x']), { sent: '', shown: 'what? zy^C|x', interrupts: 1 });
 });
+
+// The bytes of a string, a character per byte, as typed() gives what was sent.
+const utf8 = (s) => Buffer.from(s, 'utf8').toString('latin1');
+
+test('Backspace erases a whole character, one outside the Basic Multilingual Plane included', async () => {
+    // The ends of the surrogates' ranges, and the characters either side of them.
+    const astral = ['\u{10000}', '\u{103ff}', '\u{10fc00}', '\u{10ffff}', '\u{1f600}'];
+    const plain = ['\ud7ff', '\ue000', '\uffff', '\u00e9', '~'];
+    const cases = [];
+    for (const ch of [...astral, ...plain]) {
+        cases.push({ keys: [ch, '\x7f', 'x\r'], sent: 'x\n', shown: 'what? x' });
+        cases.push({ keys: [`a${ch}${ch}`, '\x7f', '\r'], sent: utf8(`a${ch}\n`), shown: `what? a${ch}` });
+        cases.push({ keys: [`${ch}b`, '\x7f', '\x7f', '\x7f', 'c\r'], sent: 'c\n', shown: 'what? c' });
+    }
+    // Bytes that are no UTF-8, typed as a link types them: one erased at a time.
+    cases.push({ keys: ['\x16\udcff\x16\udc80', '\x7f', '\r'], sent: '\xff\n', shown: 'what? \ufffd' });
+    cases.push({
+        keys: ['\x16\udcff\x16\udcff\x16\udcff', '\x7f', '\x7f', '\r'],
+        sent: '\xff\n',
+        shown: 'what? \ufffd',
+    });
+    for (const c of cases) {
+        const got = await typed(c.keys);
+        assert.deepEqual(got, { sent: c.sent, shown: c.shown, interrupts: 0 }, JSON.stringify(c.keys));
+    }
+});
+
+test('Ctrl-U, Ctrl-W and Backspace where the line is empty or ends in white space', async () => {
+    const cases = [
+        // Backspace at the line's start erases nothing: not the prompt, not the line sent.
+        { keys: ['\x7f', '\x7f', 'a\r'], sent: 'a\n', shown: 'what? a' },
+        { keys: ['a\r', '\x7f', 'b\r'], sent: 'a\nb\n', shown: 'what? a|b' },
+        { keys: ['a', '\x7f', '\x7f', 'b\r'], sent: 'b\n', shown: 'what? b' },
+        { keys: ['\x15', 'x\r'], sent: 'x\n', shown: 'what? x' },
+        { keys: ['\x15', '\x15', '\r'], sent: '\n', shown: 'what?' },
+        { keys: ['a', '\x7f', '\x15', 'b\r'], sent: 'b\n', shown: 'what? b' },
+        { keys: ['a\r', '\x15', 'b\r'], sent: 'a\nb\n', shown: 'what? a|b' },
+        { keys: ['\x17', 'x\r'], sent: 'x\n', shown: 'what? x' },
+        { keys: ['one', '\x17', '\r'], sent: '\n', shown: 'what?' },
+        { keys: ['  ', '\x17', 'x\r'], sent: 'x\n', shown: 'what? x' },
+        { keys: ['one\ttwo', '\x17', '\r'], sent: 'one\t\n', shown: 'what? one' },
+        { keys: ['one two \t ', '\x17', '\r'], sent: 'one \n', shown: 'what? one' },
+        { keys: ['a \u{1f600}\u{1f600}', '\x17', 'b\r'], sent: 'a b\n', shown: 'what? a b' },
+        { keys: ['one two', '\x17', '\x17', '\x17', 'x\r'], sent: 'x\n', shown: 'what? x' },
+    ];
+    for (const c of cases) {
+        const got = await typed(c.keys);
+        assert.deepEqual(got, { sent: c.sent, shown: c.shown, interrupts: 0 }, JSON.stringify(c.keys));
+    }
+});
