@@ -117,3 +117,41 @@ test('a step waits for what came before it, which is drawn or skipped as if the 
     terminal.dispose();
     reference.dispose();
 });
+
+// Writes longer than the terminal's piece of 64 KiB, with a colour that is
+// set before the cut and reset after it, an escape sequence or a character
+// of two UTF-16 units astride the cut, followed by no more lines, a few, or
+// more than the terminal keeps, in one write or in many. The terminal ends
+// as if all were written at once: the rest of a cut write is never skipped.
+test('a write cut at 64 KiB is drawn to its end, in its colours, whatever follows it', async () => {
+    const cut = 1 << 16;
+    const size = { columns: 20, rows: 4, scrollback: 10 };
+    // Lines of 10 bytes up to `at`, then `astride`, then more lines.
+    const long = (at, astride) => {
+        const lines = 'abcdefghi\n'.repeat(Math.ceil(at / 10)).slice(0, at);
+        return lines + astride + '\n' + 'klmnopqrs\n'.repeat(20);
+    };
+    const red = '\x1b[31m';
+    const plain = '\x1b[39m';
+    const bigs = [];
+    for (let at = cut - 5; at <= cut; at++) {
+        bigs.push(red + long(at - red.length, 'x') + plain); // red from the start, reset past the cut
+        bigs.push(long(at, `${red}red${plain}`)); // the escape sequences astride
+        bigs.push(long(at, '\u{1f600}\u4e2d') + red + 'end' + plain);
+    }
+    const followers = [[], ['after '.repeat(5) + '\n'.repeat(40)], Array(60).fill('one line\n')];
+    for (const big of bigs) {
+        for (const after of followers) {
+            const texts = [big, ...after, 'what pattern are you searching for? '];
+            const reference = newTerminal(size);
+            await new Promise((resolve) => reference.write(texts.join(''), resolve));
+            const terminal = newTerminal(size);
+            const screen = createScreen(terminal);
+            for (const text of texts) screen.write(text);
+            await new Promise((resolve) => screen.atCursor(resolve));
+            assert.deepEqual(snapshot(terminal), snapshot(reference), JSON.stringify(big.slice(cut - 10, cut + 10)));
+            terminal.dispose();
+            reference.dispose();
+        }
+    }
+});
