@@ -164,7 +164,8 @@ function sequenceAt(bytes, i) {
     return n;
 }
 
-const decoder = new TextDecoder();
+// U+FEFF in a word is a character of it, not a byte order mark to drop.
+const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
 // The keys that type a word's bytes into the terminal's line editing (see
 // line-discipline.js): its characters as they are, a control character

@@ -122,9 +122,71 @@ test('the keys for a word type its very bytes through the line editing', async (
         end: () => assert.fail('the input was ended'),
         interrupt: () => assert.fail('the program was interrupted'),
     });
-    const words = [bytes('zy'), everyByte, bytes([0x03, 0x04, 0x7f, 0x08, 0x15, 0x17, 0x16, 0x1b, 0xff])];
+    const words = [
+        bytes('zy'),
+        everyByte,
+        bytes([0x03, 0x04, 0x7f, 0x08, 0x15, 0x17, 0x16, 0x1b, 0xff]),
+        // U+FEFF at the start of a word and within it: no byte order mark here.
+        bytes([0xef, 0xbb, 0xbf, 0x61, 0xef, 0xbb, 0xbf]),
+    ];
     for (const word of words) discipline.input(keysForWord(word) + '\r');
     await new Promise((resolve) => screen.atCursor(resolve));
     terminal.dispose();
     assert.deepEqual(Uint8Array.from(sent), bytes(...words.flatMap((word) => [[...word], [0x0a]])));
+});
+
+const hex2 = (b) => b.toString(16).toUpperCase().padStart(2, '0');
+
+// The keys that a word's bytes should be typed with: each character that
+// the bytes hold, as UTF-8 read strictly does, as itself, after Ctrl-V when
+// it is a control character; each other byte as Ctrl-V and the lone
+// surrogate that stands for it.
+function expectedKeys(word) {
+    // U+FEFF is a character like any other here, not a byte order mark.
+    const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+    const isCharacter = (bytes, s) => [...s].length === 1 && (s !== '\ufffd' || bytes.join() === '239,191,189');
+    let keys = '';
+    for (let i = 0; i < word.length;) {
+        let n = 1;
+        while (
+            n <= 4 &&
+            i + n <= word.length &&
+            !isCharacter(word.subarray(i, i + n), utf8.decode(word.subarray(i, i + n)))
+        )
+            n++;
+        if (n > 4 || i + n > word.length) {
+            keys += '\x16' + String.fromCharCode(0xdc00 + word[i]);
+            i++;
+        } else {
+            const ch = utf8.decode(word.subarray(i, i + n));
+            keys += (ch < ' ' || ch === '\x7f' ? '\x16' : '') + ch;
+            i += n;
+        }
+    }
+    return keys;
+}
+
+test('the keys for a word: valid UTF-8 of every length as its characters, any other byte as itself', () => {
+    const words = [];
+    for (let a = 0; a < 256; a++) {
+        words.push([a]);
+        for (let b = 0; b < 256; b++) words.push([a, b]);
+    }
+    // Three and four bytes: every second byte after each lead, and the ends
+    // of the continuation bytes' range and just past them after it.
+    const ends = [0x7f, 0x80, 0xbf, 0xc0];
+    for (let a = 0xe0; a <= 0xef; a++)
+        for (let b = 0; b < 256; b++) for (const c of ends) words.push([a, b, c], [a, b, c, 0x41]);
+    for (let a = 0xf0; a <= 0xf7; a++)
+        for (let b = 0; b < 256; b++) for (const c of ends) for (const d of ends) words.push([a, b, c, d]);
+    // The first and last character of each length, and cut ones.
+    for (const cp of [0, 0x7f, 0x80, 0x7ff, 0x800, 0xd7ff, 0xe000, 0xffff, 0x10000, 0x10ffff])
+        words.push([...Buffer.from(String.fromCodePoint(cp))]);
+    words.push([0xf0, 0x9f, 0x98], [0xe4, 0xb8], [0xc3], [0xf4, 0x8f, 0xbf]);
+    // U+FEFF, which a decoder may take for a byte order mark, and U+FFFD itself.
+    words.push([0xef, 0xbb, 0xbf], [0x61, 0xef, 0xbb, 0xbf, 0xef, 0xbb, 0xbf], [0xef, 0xbf, 0xbd]);
+    for (const w of words) {
+        const word = Uint8Array.from(w);
+        assert.equal(keysForWord(word), expectedKeys(word), `bytes ${w.map(hex2).join(' ')}`);
+    }
 });
