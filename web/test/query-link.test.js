@@ -135,7 +135,60 @@ test('the keys for a word type its very bytes through the line editing', async (
     assert.deepEqual(Uint8Array.from(sent), bytes(...words.flatMap((word) => [[...word], [0x0a]])));
 });
 
+const WHITE_SPACE = {
+    0x09: 'tab',
+    0x0a: 'newline',
+    0x0b: 'vertical tab',
+    0x0c: 'form feed',
+    0x0d: 'CR',
+    0x20: 'blank',
+};
 const hex2 = (b) => b.toString(16).toUpperCase().padStart(2, '0');
+
+test('every byte in a link: written as itself when unreserved, else as %XX, and read back', () => {
+    for (let b = 0; b < 256; b++) {
+        const ch = String.fromCharCode(b);
+        const written = /^[A-Za-z0-9\-._~]$/.test(ch) ? ch : `%${hex2(b)}`;
+        const word = bytes('a', [b], 'z');
+        assert.equal(queryLink(PAGE, word, bytes('x')), `${PAGE}?pattern=a${written}z&text=x`, `byte ${b}`);
+        if (b in WHITE_SPACE) continue;
+        for (const given of [
+            `%${hex2(b)}`,
+            `%${hex2(b).toLowerCase()}`,
+            ...(b < 0x80 && !'%&#'.includes(ch) ? [ch] : []),
+        ])
+            assert.deepEqual(
+                readQueryLink(`?pattern=a${given}z&text=x`),
+                { words: { pattern: word, text: bytes('x') } },
+                `byte ${b} given as ${JSON.stringify(given)}`,
+            );
+    }
+});
+
+test('white space anywhere in a word refuses the link, at its start as elsewhere', () => {
+    for (const b of Object.keys(WHITE_SPACE).map(Number)) {
+        const what = b === 0x20 ? 'a blank' : `white space (the byte 0x${hex2(b)})`;
+        for (const [before, after] of [
+            ['', ''],
+            ['', 'bc'],
+            ['a', 'bc'],
+            ['ab', ''],
+        ]) {
+            const word = bytes(before, [b], after);
+            const reason = (name) =>
+                `the ${name} has ${what} at byte ${before.length}, and the program reads a word up to white space.`;
+            const label = `byte 0x${hex2(b)} after ${JSON.stringify(before)}`;
+            const given = `${before}%${hex2(b)}${after}`;
+            assert.deepEqual(readQueryLink(`?pattern=${given}&text=x`), refused(reason('pattern')), label);
+            assert.deepEqual(readQueryLink(`?pattern=x&text=${given}`), refused(reason('text')), label);
+            // Unencoded, as the address may hold it.
+            const raw = `${before}${String.fromCharCode(b)}${after}`;
+            assert.deepEqual(readQueryLink(`?pattern=${raw}&text=x`), refused(reason('pattern')), label);
+            const query = { pattern: bytes('x'), text: word, unreadable: null };
+            assert.deepEqual(linkToQuery(PAGE, query), { problem: `No link to this query: ${reason('text')}` }, label);
+        }
+    }
+});
 
 // The keys that a word's bytes should be typed with: each character that
 // the bytes hold, as UTF-8 read strictly does, as itself, after Ctrl-V when
