@@ -39,41 +39,56 @@ function indexOfBytes(bytes, lit, from, to) {
     return -1;
 }
 
-// A decimal integer filling bytes[from, to) exactly, or null.
-function decimal(bytes, from, to, signed) {
+// The most digits of a count: the summary's is a 64-bit integer, up to
+// 9,223,372,036,854,775,807; a trace line's a 32-bit one.
+const COUNT_DIGITS = 19;
+const MATCHED_DIGITS = 10;
+
+// A decimal integer of at most maxDigits digits filling bytes[from, to)
+// exactly, or null: a number where it is exact as one (to 2^53), else a
+// bigint, so that every count the program can write is read as written.
+function decimal(bytes, from, to, signed, maxDigits) {
     let k = from;
-    let sign = 1;
+    let negative = false;
     if (signed && bytes[k] === 45 /* - */) {
-        sign = -1;
+        negative = true;
         k++;
     }
-    if (k >= to || to - k > 10) return null;
+    if (k >= to || to - k > maxDigits) return null;
+    const start = k;
     let v = 0;
     for (; k < to; k++) {
         const d = bytes[k] - 48;
         if (d < 0 || d > 9) return null;
         v = v * 10 + d;
     }
-    return sign * v;
+    if (!Number.isSafeInteger(v)) v = BigInt(String.fromCharCode(...bytes.subarray(start, to)));
+    return negative ? -v : v;
+}
+
+// Whether two counts, each a number or a bigint, are equal.
+function sameCount(a, b) {
+    return typeof a === typeof b ? a === b : BigInt(a) === BigInt(b);
 }
 
 // The number of a line "head number tail\n" at pos, whose head is there:
 // { value, next } with next the byte after the newline; undefined while the
 // line is not yet whole; null when it is not such a line.
-function numberLine(bytes, pos, head, tail, signed) {
+function numberLine(bytes, pos, head, tail, signed, maxDigits) {
     const nl = bytes.indexOf(NL, pos + head.length);
     if (nl === -1) return undefined;
     const digitsEnd = nl - tail.length;
     const value =
         digitsEnd > pos + head.length && literalAt(bytes, digitsEnd, tail) === 1
-            ? decimal(bytes, pos + head.length, digitsEnd, signed)
+            ? decimal(bytes, pos + head.length, digitsEnd, signed, maxDigits)
             : null;
     return value === null ? null : { value, next: nl + 1 };
 }
 
 // A growable pair of columns: matched characters, and the running count of
 // comparisons after each alignment. Typed arrays, as a query may have
-// hundreds of thousands of rows.
+// hundreds of thousands of rows; the running count is exact to 2^53, more
+// comparisons than a search makes in a month.
 class Columns {
     constructor() {
         this.length = 0;
@@ -120,7 +135,7 @@ class Query {
     }
     // Whether the comparisons drawn add up to the summary line's count.
     get agrees() {
-        return this.complete && this.unreadable === null && this.total === this.summary;
+        return this.complete && this.unreadable === null && sameCount(this.total, this.summary);
     }
     // Alignment i: the pattern laid at text position i.
     row(i) {
@@ -200,7 +215,7 @@ export class TranscriptParser {
             case 'trace': {
                 let r = literalAt(b, p, TRACE_HEAD);
                 if (r === 1) {
-                    const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false);
+                    const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false, MATCHED_DIGITS);
                     if (line === undefined) return false;
                     if (line === null)
                         return this.unreadable(`A trace line could not be read at byte ${formatCount(p)}.`);
@@ -214,7 +229,7 @@ export class TranscriptParser {
                 if (r === -1) return false;
                 if (r === 0)
                     return this.unreadable(`Expected a trace line or the summary line at byte ${formatCount(p)}.`);
-                const line = numberLine(b, p, SUMMARY_HEAD, SUMMARY_TAIL, true);
+                const line = numberLine(b, p, SUMMARY_HEAD, SUMMARY_TAIL, true, COUNT_DIGITS);
                 if (line === undefined) return false;
                 if (line === null)
                     return this.unreadable(`The summary line could not be read at byte ${formatCount(p)}.`);

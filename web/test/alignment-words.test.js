@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as words from '../site/alignment-words.js';
 import { parseTranscript } from '../site/transcript.js';
-import { nativeOutput } from './program.js';
+import { latin1, nativeOutput } from './program.js';
 
 const queries = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries;
 
@@ -81,4 +81,33 @@ test('what is said while playing the worked example, and where it stopped', () =
         ],
     ])
         assert.equal(got, want);
+});
+
+test('counts of 64 bits in the sentences, grouped as the smaller ones are', () => {
+    const query = (compares) =>
+        parseTranscript(
+            latin1(
+                'Sub String Search: Brute Force (Solution) \n' +
+                    '\nwhat pattern are you searching for? what text you would like to search? ' +
+                    'only matched 3 characters... try again\n' +
+                    `search(): performed ${compares} compares.\n` +
+                    '** No match found: could not find pattern aaab in text aaaa\n',
+            ),
+        ).queries[0];
+    const cases = [
+        ['10000100000', '10,000,100,000'],
+        ['9007199254740993', '9,007,199,254,740,993'],
+        ['9223372036854775807', '9,223,372,036,854,775,807'],
+    ];
+    for (const [count, grouped] of cases) {
+        const q = query(count);
+        assert.equal(
+            words.querySentence(q),
+            `Pattern aaab (4 bytes) in text aaaa (4 bytes): no match, 1 alignment, ${grouped} comparisons.`,
+        );
+        assert.equal(
+            words.checkSentence(q),
+            `⚠ The comparisons drawn add up to 4, but the program's summary line says ${grouped}.`,
+        );
+    }
 });

@@ -294,7 +294,7 @@ function assertCounts(cases) {
         const [q] = parseTranscript(latin1(madeQuery(matched, compares))).queries;
         const what = `${matched} ${compares}`;
         assert.equal(q.unreadable, null, what);
-        assert.equal(Number(q.summary), Number(compares), what);
+        assert.equal(String(q.summary), String(compares), what);
         assert.equal(Number(q.row(0).matched), Number(matched), what);
     }
 }
@@ -310,7 +310,7 @@ test('counts of nine and ten digits', () => {
 });
 
 // The compares of a search are a 64-bit count: up to 9,223,372,036,854,775,807.
-test('counts of eleven to nineteen digits', { todo: 'counts past ten digits' }, () => {
+test('counts of eleven to nineteen digits', () => {
     assertCounts([
         [0, 10000000000n],
         [0, 99999999999n],
@@ -319,6 +319,27 @@ test('counts of eleven to nineteen digits', { todo: 'counts past ten digits' }, 
         [0, 1000000000000000000n],
         [0, 9223372036854775807n],
     ]);
+});
+
+test('a count past ten digits agrees with the rows that add up to it, and one past 2^53 is kept exact', () => {
+    const made = (rows, compares) =>
+        BANNER +
+        ASK +
+        rows.map(failed).join('') +
+        `search(): performed ${compares} compares.\n` +
+        '** No match found: could not find pattern ab in text aa\n';
+    const cases = [
+        { rows: Array(5).fill(2147483647), compares: '10737418240', agrees: true },
+        { rows: Array(5).fill(2147483647), compares: '10737418241', agrees: false },
+        { rows: [3], compares: '9007199254740993', agrees: false },
+        { rows: [3], compares: '9223372036854775807', agrees: false },
+        { rows: [3], compares: '4', agrees: true },
+    ];
+    for (const { rows, compares, agrees } of cases) {
+        const [q] = parseTranscript(latin1(made(rows, compares))).queries;
+        assert.equal(String(q.summary), compares);
+        assert.equal(q.agrees, agrees, compares);
+    }
 });
 
 // Output of queries of every kind, with words that look like the program's
