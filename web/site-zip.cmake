@@ -21,24 +21,7 @@ foreach(tool zip touch)
     endif()
 endforeach()
 
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(top "")
-    if(GIT)
-        execute_process(COMMAND "${GIT}" -C "${SOURCE}" rev-parse --show-toplevel
-            OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-    get_filename_component(source "${SOURCE}" REALPATH)
-    if(top AND top STREQUAL source)
-        execute_process(COMMAND "${GIT}" -C "${SOURCE}" log -1 --format=%ct
-            OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-        if(failed OR NOT epoch MATCHES "^[0-9]+$")
-            message(FATAL_ERROR "Cannot read the time of the last commit in ${SOURCE}")
-        endif()
-    else()
-        file(TIMESTAMP "${SOURCE}/CMakeLists.txt" epoch "%s" UTC)
-    endif()
-    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../cmake/source-date-epoch.cmake")
 # string(TIMESTAMP) gives SOURCE_DATE_EPOCH's time; touch -d takes it so.
 string(TIMESTAMP stamp "%Y-%m-%dT%H:%M:%SZ" UTC)
 
