@@ -13,7 +13,7 @@ export default [
     },
     {
         // Node, and the functions that the tests hand to the page to run there.
-        files: ['test/**/*.js', 'bench/**/*.js', 'eslint.config.js', 'icon.js'],
+        files: ['test/**/*.js', 'bench/**/*.js', 'eslint.config.js'],
         languageOptions: { globals: { ...globals.node, ...globals.browser } },
     },
     {
