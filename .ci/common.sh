@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
 # What the CI scripts share; sourced by them.
 
+# The folder of these scripts.
+ciDir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 # Names the step that follows.
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -33,14 +36,14 @@ removeWork() {
 # Wine's own background programs (services.exe and the rest) are started here,
 # with nothing of this shell's open, as the first program in a session starts
 # them and they inherit its standard error: started by a test, they would hold
-# its pipe open until the script ends. Wine runs with its address space laid
-# out as in the tests (setarch -R, see cmake/mingw-w64-x86_64.cmake).
+# its pipe open until the script ends. Wine runs as in the tests
+# (cmake/wine-run).
 makeWinePrefix() {
-    setarch -R wineboot --init >/dev/null 2>&1
+    "$ciDir/../cmake/wine-run" wineboot --init >/dev/null 2>&1
     wineserver -w
     wineserver -p >/dev/null 2>&1
     winePrefixMade=$WINEPREFIX
-    setarch -R wineboot </dev/null >/dev/null 2>&1
+    "$ciDir/../cmake/wine-run" wineboot </dev/null >/dev/null 2>&1
 }
 
 # Prints the archive that this machine's apt takes Debian's packages from:

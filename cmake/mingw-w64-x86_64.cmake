@@ -19,15 +19,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Where Wine is installed, the tests of this build run under it. Debian's
-# Wine 8 maps Windows' shared data at fixed addresses that its own heap,
-# placed at random by the kernel, lands on about once in a thousand starts:
-# the program then fails to start, or crashes, with nothing of its own
-# written. setarch -R turns that placement off for the run.
+# Where Wine is installed, the tests of this build run under it, started by
+# wine-run beside this file (which says why).
 find_program(BRUTE_SEARCH_WINE wine)
-find_program(BRUTE_SEARCH_SETARCH setarch)
-if(BRUTE_SEARCH_WINE AND BRUTE_SEARCH_SETARCH)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${BRUTE_SEARCH_SETARCH};-R;${BRUTE_SEARCH_WINE}")
-elseif(BRUTE_SEARCH_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "${BRUTE_SEARCH_WINE}")
+if(BRUTE_SEARCH_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${BRUTE_SEARCH_WINE}")
 endif()
