@@ -52,16 +52,27 @@ void writeSummary()
 // unrolled by four there too, which the engines run some 15% faster.
 // Natively it is inlined, as the loop runs up to 1.7 times slower in a
 // function.
+// The bytes are read through pointers that no other name reaches
+// (NOT_THE_COUNTER): compilers that take the hint keep the count in a
+// register for the whole loop, where a byte read might otherwise be the
+// counter itself, stored before every read (clang++ 14 ran the loop 1.4
+// times slower so). Where the hint is not known, it is left out.
+#if defined(__GNUC__) || defined(_MSC_VER)
+#define NOT_THE_COUNTER __restrict
+#else
+#define NOT_THE_COUNTER
+#endif
 #ifdef __EMSCRIPTEN__
 extern "C" __attribute__((noinline)) std::size_t matchedLength(
-    const char *txt, const char *pat, std::size_t m);
+    const char *NOT_THE_COUNTER txt, const char *NOT_THE_COUNTER pat, std::size_t m);
 #define UNROLLED_IN_WEBASSEMBLY _Pragma("clang loop unroll_count(4)")
 #else
-static std::size_t matchedLength(const char *txt, const char *pat, std::size_t m);
+static std::size_t matchedLength(
+    const char *NOT_THE_COUNTER txt, const char *NOT_THE_COUNTER pat, std::size_t m);
 #define UNROLLED_IN_WEBASSEMBLY
 #endif
 
-std::size_t matchedLength(const char *txt, const char *pat, std::size_t m)
+std::size_t matchedLength(const char *NOT_THE_COUNTER txt, const char *NOT_THE_COUNTER pat, std::size_t m)
 {
     const char *t = txt;
     const char *p = pat;
