@@ -37,6 +37,12 @@
 //   programOutput(page) -> Buffer: every byte the program wrote in the
 //       current run.
 //   screenText(page) -> the rows that the terminal shows, one a line.
+//   shows(page, text, [timeout]): waits until the terminal's rows show text,
+//       blanks and line ends aside (so that a line wrapped on a narrow
+//       screen is found as well), for at most timeout ms (60,000).
+//   assertSameAsNative(page, input): fails unless the program in the page
+//       wrote, in the current run, the native program's bytes for input (a
+//       string or a Buffer).
 //   alignmentView(page) -> what the alignment view shows: {step, rows,
 //       check, setsize}, each row {line, selected, marked}, its line
 //       reading "position matched compares [found] | cells", a cell being
@@ -64,7 +70,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 import { installPageProbe } from './page-probe.js';
-import { root } from './program.js';
+import { nativeOutput, root } from './program.js';
 import { launchWebKit } from './webkit.js';
 
 export const browsers = ['chromium', 'firefox', 'webkit'];
@@ -301,6 +307,24 @@ export async function screenText(page) {
         while (lines.length > 0 && lines.at(-1) === '') lines.pop();
         return lines.join('\n');
     });
+}
+
+export async function shows(page, text, timeout = 60000) {
+    const blankless = (s) => s.replace(/\s+/g, '');
+    const wanted = blankless(text);
+    const deadline = Date.now() + timeout;
+    while (!blankless(await screenText(page)).includes(wanted)) {
+        if (Date.now() > deadline) throw new Error(`the terminal never showed ${JSON.stringify(text)}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+}
+
+export async function assertSameAsNative(page, input) {
+    const shown = (typeof input === 'string' ? input : input.toString('latin1')).slice(0, 60);
+    assert.ok(
+        (await programOutput(page)).equals(nativeOutput(input)),
+        `the page's program wrote other bytes than the native one for ${JSON.stringify(shown)}`,
+    );
 }
 
 export async function alignmentView(page) {

@@ -10,14 +10,15 @@ import { after, before, describe, test } from 'node:test';
 import {
     alignmentView,
     assertNoAxeViolations,
+    assertSameAsNative,
     control,
     eachBrowser,
     launchBrowser,
     openSession,
     paste,
     programOutput,
-    screenText,
     serveSite,
+    shows,
     typeKeys,
     waitForState,
 } from '../browser.js';
@@ -38,26 +39,7 @@ const PHONES = [
 // A text of 62 bytes, as a learner might try.
 const LONG_TEXT = 'the_quick_brown_fox_jumps_over_the_lazy_dog,_twice:_zyzzyva_zy';
 
-const sameBytes = async (page, input) =>
-    assert.ok(
-        (await programOutput(page)).equals(nativeOutput(input)),
-        `the page's program wrote other bytes than the native one for ${JSON.stringify(input)}`,
-    );
-
 const statusText = (page) => page.$eval('#status', (e) => e.textContent);
-
-// The terminal's rows as one string, wrapped rows joined and blanks gone.
-const screenRun = async (page) => (await screenText(page)).replace(/\s+/g, '');
-
-// Waits until the terminal shows text (blanks aside).
-async function shows(page, text, timeout = 30000) {
-    const wanted = text.replace(/\s+/g, '');
-    const deadline = Date.now() + timeout;
-    while (!(await screenRun(page)).includes(wanted)) {
-        if (Date.now() > deadline) throw new Error(`the terminal never showed ${JSON.stringify(text)}`);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-}
 
 // How wide the page is against its viewport.
 const widths = (page) => page.evaluate(() => ({ page: document.documentElement.scrollWidth, screen: innerWidth }));
@@ -172,7 +154,7 @@ eachBrowser(pages, (name, session) => {
                 await page.click('#end-input');
                 await waitForState(page, 'ended');
                 assert.equal(await statusText(page), 'The program ended with exit status 0.');
-                await sameBytes(page, `zy ${LONG_TEXT}\n`);
+                await assertSameAsNative(page, `zy ${LONG_TEXT}\n`);
                 await assertNoWiderThanScreen(page, 'at the end');
             },
             { webkit: true },
@@ -222,7 +204,7 @@ eachBrowser(pages, (name, session) => {
             await waitForState(page, 'waiting');
             await control(page, 'd');
             await waitForState(page, 'ended');
-            await sameBytes(page, 'zy xyzzy\nz\x1by xyz\n');
+            await assertSameAsNative(page, 'zy xyzzy\nz\x1by xyz\n');
         },
         { webkit: true },
     );
@@ -320,7 +302,7 @@ eachBrowser(pages, (name, session) => {
             assert.equal(await page.evaluate(() => document.querySelector('.av').dataset.selected), '0');
             await page.select('.av-query', '1');
             assert.match(await page.$eval('.av-status', (e) => e.textContent), /Made after the input ended/);
-            await sameBytes(page, 'zy xyzzy\n');
+            await assertSameAsNative(page, 'zy xyzzy\n');
         },
         { webkit: true },
     );

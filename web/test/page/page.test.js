@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { after, describe } from 'node:test';
 import {
     assertNoAxeViolations,
+    assertSameAsNative,
     control,
     eachBrowser,
     openSession,
@@ -17,6 +18,7 @@ import {
     screenText,
     alignmentView,
     serveSite,
+    shows,
     typeKeys,
     waitForState,
 } from '../browser.js';
@@ -41,24 +43,7 @@ async function endInput(page) {
     assert.equal(await page.$eval('#status', (e) => e.textContent), 'The program ended with exit status 0.');
 }
 
-async function assertSameAsNative(page, input) {
-    const got = await programOutput(page);
-    assert.ok(
-        got.equals(nativeOutput(input)),
-        `the page's program wrote other bytes than the native one for ${JSON.stringify(input.slice(0, 60))}`,
-    );
-}
-
 const screen = screenText;
-
-// Waits until the terminal shows text.
-async function shows(page, text, timeout = 120000) {
-    const deadline = Date.now() + timeout;
-    while (!(await screenText(page)).includes(text)) {
-        if (Date.now() > deadline) throw new Error(`the terminal never showed ${JSON.stringify(text)}`);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-}
 
 // What each page asked for from other hosts, from the start of its load. A
 // data: URL holds its bytes and asks no host.
@@ -102,7 +87,7 @@ function sessions(build) {
                     await typeKeys(page, ['zy', 'Enter']);
                     await waitForState(page, 'waiting');
                     await typeKeys(page, ['xyzzy', 'Enter']);
-                    await shows(page, 'FOUND        zy', 30000);
+                    await shows(page, 'FOUND        zy');
                     await waitForState(page, 'waiting');
                     const shown = await screen(page);
                     // The alignment view draws the query that the program reported.
@@ -131,7 +116,7 @@ function sessions(build) {
 
             session('two words on one line', async (page) => {
                 await typeKeys(page, ['abc abcd', 'Enter']);
-                await shows(page, 'FOUND     abc', 30000);
+                await shows(page, 'FOUND     abc');
                 await endInput(page);
                 await assertSameAsNative(page, 'abc abcd\n');
             });
@@ -152,7 +137,7 @@ function sessions(build) {
             session('a paste with CR LF line ends, 8-bit bytes, NUL and escape sequences', async (page) => {
                 const pasted = 'zy\r\nxyzzy\r\ncaf\u00e9 \u00e9\r\n\x1b[31mred \x00\x1b[31mred\x00\r\n';
                 await paste(page, pasted);
-                await shows(page, '^@^[[31mred^@', 30000);
+                await shows(page, '^@^[[31mred^@');
                 await waitForState(page, 'waiting');
                 // The learner's escape sequence is shown, not obeyed.
                 assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
@@ -195,7 +180,7 @@ function sessions(build) {
                 'Stop ends a long search, and the page answers afterwards',
                 async (page) => {
                     await paste(page, compareHeavy);
-                    await shows(page, 'only matched 3000');
+                    await shows(page, 'only matched 3000', 120000);
                     await page.click('#stop');
                     await waitForState(page, 'stopped');
                     const partial = await programOutput(page);
@@ -230,7 +215,7 @@ function sessions(build) {
                     ).observe(document.body, { attributeFilter: ['data-state'] });
                 });
                 await paste(page, compareHeavy);
-                await shows(page, 'only matched 3000');
+                await shows(page, 'only matched 3000', 120000);
                 await typeKeys(page, ['x']); // typed ahead, as at a terminal
                 await waitForState(page, 'waiting', 240000);
                 const { frames, states } = await page.evaluate(() => window.framesSeen);
