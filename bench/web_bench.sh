@@ -14,6 +14,10 @@
 #    round a native run and a fresh page (web/bench/paste-figures.js); at
 #    most 2.0 times native on the JSPI build, which Chromium and Firefox
 #    load, and reported on the Asyncify one;
+#  - in the page, in each browser that runs here, on the build that it
+#    loads: the longest time between two frames drawn while the program
+#    writes the compare-heavy input's trace, against the length of the run
+#    (web/bench/frame-figures.js), reported;
 #  - the compressed size of everything the page loads (gzip -9, as a static
 #    server sends it), at most 250 KB, and the time from navigation to the
 #    first prompt in headless Chromium.
@@ -21,8 +25,9 @@
 # usage: bench/web_bench.sh [BUILD_DIR [WEB_BUILD_DIR]]
 #   BUILD_DIR holds the native brute-search (default: build), WEB_BUILD_DIR
 #   the web build (default: build-web). ROUNDS (default 8), RUNS (runs of
-#   each program a round, default 3), PASTES (page rounds, default 5) and
-#   LOADS (page loads, default 5) may be set in the environment.
+#   each program a round, default 3), PASTES (page rounds, default 5),
+#   FRAMES (page rounds of the frames' figure, default 3) and LOADS (page
+#   loads, default 5) may be set in the environment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/paired.sh
@@ -35,6 +40,7 @@ node=$web/brute-search-node
 rounds=${ROUNDS:-8}
 runs=${RUNS:-3}
 pastes=${PASTES:-5}
+frames=${FRAMES:-3}
 loads=${LOADS:-5}
 for tool in "$native" "$node"; do
     [ -x "$tool" ] || { echo "no $tool: build the project and its web preset first" >&2; exit 2; }
@@ -84,6 +90,22 @@ node -e '
             `(${at(0.25).toFixed(2)}–${at(0.75).toFixed(2)}) | ${goal} |`);
     }
 ' "$work/pastes.json"
+
+# The frames drawn during the trace: the median round by its longest gap.
+(cd web && BRUTE_SEARCH_SITE="$PWD/../$web/site" node bench/frame-figures.js "$frames" "$work/input") \
+    >"$work/frames.json"
+node -e '
+    const figures = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    for (const [browser, rounds] of Object.entries(figures)) {
+        const sorted = [...rounds].sort((a, b) => a.longest - b.longest);
+        const { longest, run, frames } = sorted[Math.round(0.5 * (sorted.length - 1))];
+        const engine = { chromium: "Chromium", firefox: "Firefox", webkit: "WebKit" }[browser];
+        const range = `${sorted[0].longest.toFixed(0)}–${sorted.at(-1).longest.toFixed(0)}`;
+        console.log(`| longest time between two frames while the compare-heavy trace is written, ${engine} | ` +
+            `${longest.toFixed(0)} ms (${range} over ${rounds.length} rounds), in a run of ${run.toFixed(0)} ms ` +
+            `with ${frames} frames | reported |`);
+    }
+' "$work/frames.json"
 
 (cd web && BRUTE_SEARCH_SITE="$PWD/../$web/site" node bench/page-figures.js "$loads") >"$work/page.json"
 read -r total files promptMedian promptLow promptHigh < <(node -e '

@@ -197,41 +197,20 @@ function sessions(build) {
                 { webkit: true },
             );
 
-            session('a 600,000-line trace leaves the page drawing frames and taking input', async (page) => {
-                // The frames drawn while the program runs, and the times at
-                // which its state changed. Measured against the run itself,
-                // which takes about a second here and longer on a busy
-                // machine: a page held while the program ran would show one
-                // gap as long as the run.
-                await page.evaluate(() => {
-                    const seen = (window.framesSeen = { frames: [], states: [] });
-                    const count = (time) => {
-                        if (document.body.dataset.state === 'running') seen.frames.push(time);
-                        requestAnimationFrame(count);
-                    };
-                    requestAnimationFrame(count);
-                    new MutationObserver(() =>
-                        seen.states.push({ state: document.body.dataset.state, time: performance.now() }),
-                    ).observe(document.body, { attributeFilter: ['data-state'] });
-                });
-                await paste(page, compareHeavy);
-                await shows(page, 'only matched 3000', 120000);
-                await typeKeys(page, ['x']); // typed ahead, as at a terminal
-                await waitForState(page, 'waiting', 240000);
-                const { frames, states } = await page.evaluate(() => window.framesSeen);
-                const began = states.find((s) => s.state === 'running').time;
-                const ended = states.findLast((s) => s.state === 'waiting').time;
-                const times = [began, ...frames, ended];
-                const longest = Math.max(...times.slice(1).map((time, i) => time - times[i]));
-                assert.ok(
-                    frames.length >= 3 && longest < (ended - began) / 2,
-                    `the page drew ${frames.length} frames in a run of ${Math.round(ended - began)} ms, ` +
-                        `with ${Math.round(longest)} ms at most between two`,
-                );
-                await control(page, 'd'); // sends the x
-                await endInput(page);
-                await assertSameAsNative(page, compareHeavy + 'x');
-            });
+            // How the page keeps drawing frames meanwhile is measured in
+            // bench/frame-figures.js.
+            session(
+                'a key typed during a 600,000-line trace reaches the program after it, byte for byte',
+                async (page) => {
+                    await paste(page, compareHeavy);
+                    await shows(page, 'only matched 3000', 120000);
+                    await typeKeys(page, ['x']); // typed ahead, as at a terminal
+                    await waitForState(page, 'waiting', 240000);
+                    await control(page, 'd'); // sends the x
+                    await endInput(page);
+                    await assertSameAsNative(page, compareHeavy + 'x');
+                },
+            );
 
             session(
                 'axe finds no WCAG 2.1 A or AA violation',
