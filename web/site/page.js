@@ -30,7 +30,7 @@ const terminal = new Terminal({
     // Prompts and output lines in the accessibility tree, and read out.
     screenReaderMode: true,
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
-    fontSize: 15,
+    fontSize: 15, // and smaller on a narrow screen: see fitTerminal
     theme: { background: '#101418', foreground: '#e8e8e8', cursor: '#e8e8e8' },
 });
 const fit = new FitAddon();
@@ -45,10 +45,12 @@ takeTerminalKeys(terminal, {
     onLeaving: (armed) => (byId('leaving').hidden = !armed),
 });
 
-// The line being typed stays on screen, on a phone's short screen too.
-const showSession = () => session.scrollIntoView({ block: 'nearest' });
-terminal.onData(showSession);
-terminal.textarea.addEventListener('focus', showSession);
+// The line being typed stays on screen, on a phone's short screen too: as
+// the learner types, with Stop and the keys under it; as the terminal takes
+// the focus, the typed line alone (the terminal's text area stands at its
+// cursor), so that the page opens at its top, its heading on screen.
+terminal.onData(() => session.scrollIntoView({ block: 'nearest' }));
+terminal.textarea.addEventListener('focus', () => terminal.textarea.scrollIntoView({ block: 'nearest' }));
 
 // Ctrl-Enter, anywhere outside the terminal, comes back to it.
 document.addEventListener('keydown', (event) => {
@@ -121,6 +123,24 @@ saveButton.addEventListener('click', () => {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
 });
 
+// The terminal's font: 15 px, or on a narrow screen as much smaller as puts
+// COLUMNS on a row (the program's 36-byte prompts and a word of a few bytes
+// on one, its 42-byte banner whole), but not below 11 px, to stay readable.
+const FONT = { most: 15, least: 11, step: 0.5 };
+const COLUMNS = 44;
+let fittedWidth = null;
+function fitTerminal() {
+    // Until the terminal has measured its font, it proposes no size.
+    if (box.clientWidth !== fittedWidth && fit.proposeDimensions()) {
+        fittedWidth = box.clientWidth;
+        let size = FONT.most;
+        terminal.options.fontSize = size;
+        while (size > FONT.least && fit.proposeDimensions().cols < COLUMNS)
+            terminal.options.fontSize = size -= FONT.step;
+    }
+    fit.fit();
+}
+
 // The program starts once the terminal has its final size, so that no
 // prompt is wrapped again under the cursor.
 async function settle() {
@@ -128,13 +148,13 @@ async function settle() {
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
     let size = '';
     for (let tries = 0; tries < 10; tries++) {
-        fit.fit();
+        fitTerminal();
         const now = `${terminal.cols}x${terminal.rows}`;
         if (now === size) break;
         size = now;
         await frame();
     }
-    new ResizeObserver(() => fit.fit()).observe(box);
+    new ResizeObserver(fitTerminal).observe(box);
 }
 
 await settle();

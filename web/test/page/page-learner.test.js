@@ -17,6 +17,7 @@ import {
     openSession,
     paste,
     programOutput,
+    screenText,
     serveSite,
     shows,
     typeKeys,
@@ -40,6 +41,17 @@ const PHONES = [
 const LONG_TEXT = 'the_quick_brown_fox_jumps_over_the_lazy_dog,_twice:_zyzzyva_zy';
 
 const statusText = (page) => page.$eval('#status', (e) => e.textContent);
+
+// Waits until one of the terminal's rows is row, whole.
+async function showsRow(page, row) {
+    let rows = [];
+    for (const deadline = Date.now() + 10000; Date.now() < deadline;) {
+        rows = (await screenText(page)).split('\n');
+        if (rows.includes(row)) return;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.fail(`no row ${JSON.stringify(row)} in ${JSON.stringify(rows)}`);
+}
 
 // How wide the page is against its viewport.
 const widths = (page) => page.evaluate(() => ({ page: document.documentElement.scrollWidth, screen: innerWidth }));
@@ -125,19 +137,29 @@ function pages(browser) {
 eachBrowser(pages, (name, session) => {
     for (const size of PHONES) {
         session(
-            `a phone, ${size.width} by ${size.height}: nothing wider than the screen, the prompt whole, the typed line on screen, End input`,
+            `a phone, ${size.width} by ${size.height}: the page at its top, the banner and the worked example's lines a row each, nothing wider than the screen, the typed line on screen, End input`,
             async (pages) => {
                 const page = await pages.open({ ...size, touch: name === 'chromium' });
+                assert.equal(await page.evaluate(() => scrollY), 0, 'the page opens scrolled down');
+                assert.ok(await onScreen(page, 'h1'), 'the heading is off screen');
                 await assertNoWiderThanScreen(page, 'at the first prompt');
-                await page.evaluate(() => scrollTo(0, 0));
+                // The banner whole, and in the worked example each prompt
+                // with its word on one row, neither wrapped.
+                await showsRow(page, 'Sub String Search: Brute Force (Solution)');
                 await typeKeys(page, ['zy']);
-                // The prompt was not wrapped again under the cursor.
-                await shows(page, 'what pattern are you searching for? zy');
+                await showsRow(page, 'what pattern are you searching for? zy');
                 assert.ok(await onScreen(page, '.xterm-rows .xterm-cursor'), 'the typed line is off screen');
                 assert.ok(await onScreen(page, '#stop'), 'Stop is off screen');
-                await typeKeys(page, [' ', LONG_TEXT, 'Enter']);
+                await typeKeys(page, ['Enter']);
+                await shows(page, 'what text you would like to search?');
+                await typeKeys(page, ['xyzzy']);
+                await showsRow(page, 'what text you would like to search? xyzzy');
+                await typeKeys(page, ['Enter']);
+                await shows(page, 'FOUND        zy');
                 await waitForState(page, 'waiting');
-                await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+                await typeKeys(page, ['zy ', LONG_TEXT, 'Enter']);
+                await waitForState(page, 'waiting');
+                await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
                 await assertNoWiderThanScreen(page, 'with the view drawn');
                 const cells = await page.evaluate(() => document.querySelectorAll('.av-text-cells .av-cell').length);
                 assert.ok(cells >= 8, `the view shows ${cells} bytes of the text at a time`);
@@ -154,7 +176,7 @@ eachBrowser(pages, (name, session) => {
                 await page.click('#end-input');
                 await waitForState(page, 'ended');
                 assert.equal(await statusText(page), 'The program ended with exit status 0.');
-                await assertSameAsNative(page, `zy ${LONG_TEXT}\n`);
+                await assertSameAsNative(page, `zy\nxyzzy\nzy ${LONG_TEXT}\n`);
                 await assertNoWiderThanScreen(page, 'at the end');
             },
             { webkit: true },
