@@ -7,6 +7,11 @@
 // frame every tenth of a second. A step that needs to know where the
 // cursor is waits until everything before it has been drawn.
 //
+// The screen keeps the places of what it has shown, for whoever rewrites
+// its own text (the line being typed): a mark is where the next text
+// begins, and rewriting from a mark erases all that was shown since and
+// shows new text there, as long as no other text has come after the mark.
+//
 // The terminal keeps its rows and its scrollback, and lets every line above
 // them go. When more lines wait to be drawn than it keeps, the texts whose
 // lines would all scroll past its top before the rest is drawn are never
@@ -36,54 +41,150 @@ function lineFeeds(text) {
 // (else the rest of one cut at chunkSize, whose start has been drawn).
 const textItem = (text) => ({ text, lines: lineFeeds(text), whole: true });
 
-// write(text) shows text (counted in writes); atCursor(step) runs
-// step(cursor) once all that came before is drawn, and shows the text that
-// it returns. The cursor is {x, y, columns, mark()}: its column, its row
-// counted from the top of the scrollback, the terminal's width (x is the
-// width itself after a character in the last column, until the next one
-// wraps), and a function that marks its row: the terminal's marker keeps the
-// row's place as the scrollback is trimmed (marker.line), until it is
-// disposed.
+// How many of the texts that wait to be drawn, one after another, with
+// `lines` line feeds each, would scroll past the top of a terminal that
+// keeps `keep` rows (its own and its scrollback) before the last of them is
+// drawn: those followed by at least `keep` line feeds. The row where they
+// would have left the cursor goes too, so the column that the rest starts
+// at does not matter; and every text given ends in the terminal's plain
+// attributes, so nothing carries over from them. The last text is always
+// drawn.
+export function unseenTexts(lines, keep) {
+    let after = lines.reduce((sum, n) => sum + n, 0);
+    let count = 0;
+    while (count < lines.length - 1 && after - lines[count] >= keep) after -= lines[count++];
+    return count;
+}
+
+// Back from the cursor to a place on the screen, then erase all from there
+// on. A place gone from the scrollback is not reached.
+function eraseFrom(cursor, place) {
+    if (place.marker.isDisposed) return '';
+    const up = cursor.y - (place.marker.line + place.below);
+    return (up > 0 ? `\x1b[${up}A` : '') + `\x1b[${place.x + 1}G\x1b[J`;
+}
+
+// write(text) shows text after all that came before it.
+// mark({ownRow}) returns a mark: the place where the next text begins (with
+// ownRow, at the start of a row: a new row is begun when the cursor is not
+// at the start of one). rewrite(mark, text) erases all that was shown from
+// the mark on and shows text there; it does nothing and returns false when
+// write() was called after the mark, whose text it would erase. The marks
+// before a write are let go.
+// atCursor(step) runs step(cursor) once all that came before is drawn, and
+// shows the text that it returns. The cursor is {x, y, columns}: its
+// column, its row counted from the top of the scrollback, and the
+// terminal's width (x is the width itself after a character in the last
+// column, until the next one wraps).
 // drawNow() says that no more text comes for now: the screen rests no more.
 // dispose() drops what is not yet drawn, for a new run.
 export function createScreen(terminal) {
-    let queue = []; // texts (see textItem) and steps
-    let drawing = false; // a write is with the terminal
-    let resting = null; // the timer of a rest between two writes
-    let disposed = false;
-    let sinceKey = 0; // line feeds given to the terminal since the last key
-    const keys = terminal.onKey?.(() => (sinceKey = 0));
+    return new Screen(terminal);
+}
 
-    function cursor() {
-        const buffer = terminal.buffer.active;
-        return {
-            x: buffer.cursorX,
-            y: buffer.baseY + buffer.cursorY,
-            columns: terminal.cols,
-            mark: () => terminal.registerMarker(0),
-        };
+class Screen {
+    #terminal;
+    #queue = []; // texts (see textItem) and steps
+    #drawing = false; // a write is with the terminal
+    #resting = null; // the timer of a rest between two writes
+    #disposed = false;
+    #sinceKey = 0; // line feeds given to the terminal since the last key
+    #keys;
+    #writes = 0; // calls of write()
+    #shown = 0; // calls of write(), mark() and rewrite()
+    #marks = []; // the marks made since the last write
+
+    constructor(terminal) {
+        this.#terminal = terminal;
+        this.#keys = terminal.onKey?.(() => (this.#sinceKey = 0));
     }
 
-    // Drops the whole texts at the head of the queue that are followed,
-    // before the next step, by more line feeds than the terminal keeps. The
-    // row where they would have left the cursor goes too, so the column
-    // that the rest starts at does not matter; and every text given ends in
-    // the terminal's plain attributes, so nothing carries over from them.
-    function skipUnseen() {
-        const keep = terminal.rows + terminal.options.scrollback;
+    write(text) {
+        if (text === '' || this.#disposed) return;
+        this.#writes++;
+        this.#shown++;
+        this.#letMarksGo();
+        this.#queue.push(textItem(text));
+        this.#pump();
+    }
+
+    // A mark keeps its row's place as the scrollback is trimmed through the
+    // terminal's marker (marker.line), until it is disposed; `below` it 0
+    // or 1 rows, and the column.
+    mark({ ownRow = false } = {}) {
+        const mark = { writes: this.#writes, shown: ++this.#shown, place: null };
+        this.#marks.push(mark);
+        this.atCursor((cursor) => {
+            const broken = ownRow && cursor.x > 0;
+            // A cursor past the last column writes on the next row.
+            const wraps = broken || cursor.x >= cursor.columns;
+            const marker = this.#terminal.registerMarker(0);
+            mark.place = { marker, below: wraps ? 1 : 0, x: wraps ? 0 : cursor.x };
+            return broken ? '\r\n' : '';
+        });
+        return mark;
+    }
+
+    rewrite(mark, text) {
+        if (mark.writes !== this.#writes || this.#disposed) return false;
+        // Nothing was shown after a mark that is the last thing done.
+        const fresh = mark.shown === this.#shown;
+        this.#shown++;
+        this.atCursor((cursor) => (fresh ? '' : eraseFrom(cursor, mark.place)) + text);
+        return true;
+    }
+
+    atCursor(step) {
+        if (this.#disposed) return;
+        this.#queue.push(step);
+        this.#pump();
+    }
+
+    drawNow() {
+        if (this.#resting === null) return;
+        clearTimeout(this.#resting);
+        this.#resting = null;
+        this.#pump();
+    }
+
+    dispose() {
+        this.#disposed = true;
+        this.#queue = [];
+        this.#keys?.dispose();
+        for (const mark of this.#marks) mark.place?.marker.dispose();
+    }
+
+    // Once all before is drawn, so that no rewrite waiting in the queue
+    // loses its place.
+    #letMarksGo() {
+        if (this.#marks.length === 0) return;
+        const marks = this.#marks;
+        this.#marks = [];
+        this.#queue.push(() => marks.forEach((mark) => mark.place.marker.dispose()));
+    }
+
+    #cursor() {
+        const buffer = this.#terminal.buffer.active;
+        return { x: buffer.cursorX, y: buffer.baseY + buffer.cursorY, columns: this.#terminal.cols };
+    }
+
+    // Drops the texts at the head of the queue that no one would see (see
+    // unseenTexts): the rest of a text cut at chunkSize, whose start has
+    // been drawn, is never dropped.
+    #skipUnseen() {
+        const queue = this.#queue;
         const first = queue[0].whole ? 0 : 1;
-        let last = first;
-        let after = 0;
-        while (typeof queue[last] === 'object') after += queue[last++].lines;
-        let end = first;
-        while (end < last - 1 && after - queue[end].lines >= keep) after -= queue[end++].lines;
-        queue.splice(first, end - first);
+        const lines = [];
+        for (let k = first; typeof queue[k] === 'object'; k++) lines.push(queue[k].lines);
+        const { rows, options } = this.#terminal;
+        queue.splice(first, unseenTexts(lines, rows + options.scrollback));
     }
 
     // The text to write next: the head's first chunkSize characters, or,
     // once past the lines that are read out, the texts that follow it too,
     // as many as fit.
-    function nextText() {
+    #nextText() {
+        const queue = this.#queue;
         const head = queue.shift();
         if (head.text.length > chunkSize) {
             const text = head.text.slice(0, chunkSize);
@@ -91,7 +192,7 @@ export function createScreen(terminal) {
             queue.unshift({ text: head.text.slice(chunkSize), lines: head.lines - lines, whole: false });
             return { text, lines };
         }
-        if (sinceKey < readOut) return head;
+        if (this.#sinceKey < readOut) return head;
         const parts = [head.text];
         let { lines } = head;
         let size = head.text.length;
@@ -104,60 +205,32 @@ export function createScreen(terminal) {
         return { text: parts.join(''), lines };
     }
 
-    function draw({ text, lines }) {
-        drawing = true;
-        sinceKey += lines;
+    #draw({ text, lines }) {
+        this.#drawing = true;
+        this.#sinceKey += lines;
         const began = performance.now();
-        terminal.write(text, () => {
-            if (disposed) return;
-            drawing = false;
-            if (lines <= terminal.rows || typeof queue[0] !== 'object') return pump();
-            resting = setTimeout(() => {
-                resting = null;
-                if (!disposed) pump();
+        this.#terminal.write(text, () => {
+            if (this.#disposed) return;
+            this.#drawing = false;
+            if (lines <= this.#terminal.rows || typeof this.#queue[0] !== 'object') return this.#pump();
+            this.#resting = setTimeout(() => {
+                this.#resting = null;
+                if (!this.#disposed) this.#pump();
             }, performance.now() - began);
         });
     }
 
-    function pump() {
-        while (queue.length > 0 && !drawing && resting === null) {
-            const head = queue[0];
+    #pump() {
+        while (this.#queue.length > 0 && !this.#drawing && this.#resting === null) {
+            const head = this.#queue[0];
             if (typeof head === 'function') {
-                queue.shift();
-                const text = head(cursor());
-                if (text) queue.unshift(textItem(text));
+                this.#queue.shift();
+                const text = head(this.#cursor());
+                if (text) this.#queue.unshift(textItem(text));
                 continue;
             }
-            if (sinceKey >= readOut) skipUnseen();
-            draw(nextText());
+            if (this.#sinceKey >= readOut) this.#skipUnseen();
+            this.#draw(this.#nextText());
         }
     }
-
-    return {
-        // How many times write() was called: a step can tell whether other
-        // text came in since it was asked for.
-        writes: 0,
-        write(text) {
-            if (text === '' || disposed) return;
-            this.writes++;
-            queue.push(textItem(text));
-            pump();
-        },
-        atCursor(step) {
-            if (disposed) return;
-            queue.push(step);
-            pump();
-        },
-        drawNow() {
-            if (resting === null) return;
-            clearTimeout(resting);
-            resting = null;
-            pump();
-        },
-        dispose() {
-            disposed = true;
-            queue = [];
-            keys?.dispose();
-        },
-    };
 }

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
 import { visible } from '../site/display.js';
-import { createScreen } from '../site/screen.js';
+import { createScreen, unseenTexts } from '../site/screen.js';
 
 const newTerminal = ({ columns, rows, scrollback }) =>
     new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });
@@ -153,5 +153,71 @@ test('a write cut at 64 KiB is drawn to its end, in its colours, whatever follow
             terminal.dispose();
             reference.dispose();
         }
+    }
+});
+
+test('the texts skipped are those followed by as many line feeds as the terminal keeps', () => {
+    // [line feeds of each text waiting, rows kept, texts skipped]
+    const cases = [
+        [[], 10, 0],
+        [[100], 10, 0],
+        [[5, 5], 10, 0],
+        [[5, 10], 10, 1],
+        [[5, 9], 10, 0],
+        [[5, 5, 5], 10, 1],
+        [[5, 5, 5, 5], 10, 2],
+        [[0, 0, 10], 10, 2],
+        [[0, 0, 9], 10, 0],
+        [[30, 1, 1, 1], 3, 1],
+        [[1, 1, 1, 1, 1, 1], 3, 3],
+        [[1, 1, 1, 1, 1, 1], 0, 5],
+        [[1000, 0], 1, 0],
+        [[1000, 2, 0], 1, 1],
+    ];
+    for (const [lines, keep, skipped] of cases)
+        assert.equal(unseenTexts(lines, keep), skipped, JSON.stringify([lines, keep]));
+});
+
+// A mark, then what is done at it; what the terminal shows after.
+test('rewriting from a mark erases what was shown from it on, unless other text came after it', async () => {
+    const cases = [
+        { did: ['mark', 'rewrite:abc'], shown: 'what? abc', rewrote: [true] },
+        { did: ['mark', 'rewrite:abc', 'rewrite:x'], shown: 'what? x', rewrote: [true, true] },
+        { did: ['mark', 'rewrite:abc', 'rewrite:'], shown: 'what?', rewrote: [true, true] },
+        { did: ['mark', 'rewrite:abc', 'write:out', 'rewrite:x'], shown: 'what? abcout', rewrote: [true, false] },
+        // Across rows: the mark at the last column, and text that wraps.
+        {
+            did: ['write:12345678901234', 'mark', 'rewrite:abcdefghij', 'rewrite:z'],
+            shown: 'what? 12345678901234|z',
+            rewrote: [true, true],
+        },
+        {
+            did: ['write:1234567890123', 'mark', 'rewrite:abcdefghij', 'rewrite:z'],
+            shown: 'what? 1234567890123z',
+            rewrote: [true, true],
+        },
+        { did: ['write:ab', 'row', 'rewrite:cd'], shown: 'what? ab|cd', rewrote: [true] },
+        { did: ['write:ab\n', 'row', 'rewrite:cd'], shown: 'what? ab|cd', rewrote: [true] },
+        { did: ['write:ab', 'row', 'rewrite:cd', 'rewrite:e'], shown: 'what? ab|e', rewrote: [true, true] },
+    ];
+    for (const c of cases) {
+        const terminal = newTerminal({ columns: 20, rows: 6, scrollback: 100 });
+        const screen = createScreen(terminal);
+        screen.write('what? ');
+        let mark = null;
+        const rewrote = [];
+        for (const step of c.did) {
+            const [what, text] = step.split(/:(.*)/su);
+            if (what === 'mark' || what === 'row') mark = screen.mark({ ownRow: what === 'row' });
+            else if (what === 'rewrite') rewrote.push(screen.rewrite(mark, text));
+            else screen.write(text);
+        }
+        await new Promise((resolve) => screen.atCursor(resolve));
+        const buffer = terminal.buffer.active;
+        const rows = [];
+        for (let y = 0; y < buffer.length; y++) rows.push(buffer.getLine(y).translateToString(true).trimEnd());
+        while (rows.at(-1) === '') rows.pop();
+        assert.deepEqual({ shown: rows.join('|'), rewrote }, { shown: c.shown, rewrote: c.rewrote }, c.did.join(' '));
+        terminal.dispose();
     }
 });
