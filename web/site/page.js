@@ -8,6 +8,7 @@ import { createAlignmentView } from './alignment-view.js';
 import { ProgramRun } from './program-run.js';
 import { attachCopyLink, queryFromAddress } from './query-link-page.js';
 import { takeTerminalKeys } from './terminal-keys.js';
+import { TouchScroll } from './terminal-touch.js';
 
 const byId = (id) => document.getElementById(id);
 const session = byId('session');
@@ -36,6 +37,8 @@ const terminal = new Terminal({
 const fit = new FitAddon();
 terminal.loadAddon(fit);
 terminal.open(box);
+// A swipe on a touch screen scrolls the scrollback.
+terminal.loadAddon(new TouchScroll());
 terminal.textarea.setAttribute('aria-describedby', 'keys');
 
 let run = null;

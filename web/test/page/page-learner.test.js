@@ -373,6 +373,51 @@ eachBrowser(pages, (name, session) => {
     );
 
     if (name === 'chromium') {
+        session(
+            'on a touch screen, a swipe scrolls the terminal back and forth, and a tap types in it',
+            async (pages) => {
+                const page = await pages.open({ width: 390, height: 844, touch: true });
+                await paste(page, 'zy xyzzy\n'.repeat(6));
+                await waitForState(page, 'waiting');
+                await shows(page, 'what pattern are you searching for?');
+                // The rows shown, once the terminal has drawn them.
+                const rows = async () => {
+                    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+                    return (await screenText(page)).split('\n');
+                };
+                const atPrompt = await rows();
+                const box = await page.evaluate(() => {
+                    const r = document.querySelector('.xterm-screen').getBoundingClientRect();
+                    return { x: r.left + r.width / 2, top: r.top, bottom: r.bottom };
+                });
+                const pageScroll = await page.evaluate(() => scrollY);
+                // A finger drawn over the terminal from one height to another.
+                const swipe = async (from, to) => {
+                    await page.touchscreen.touchStart(box.x, from);
+                    for (let k = 1; k <= 10; k++)
+                        await page.touchscreen.touchMove(box.x, from + ((to - from) * k) / 10);
+                    await page.touchscreen.touchEnd();
+                };
+                await swipe(box.top + 20, box.bottom - 20);
+                const back = await rows();
+                // The rows moved down, the earlier lines above them shown.
+                const moved = back.findIndex(
+                    (row, k) => row !== '' && back.slice(k).join('|') === atPrompt.slice(0, back.length - k).join('|'),
+                );
+                assert.ok(moved > 0, `after a swipe down the terminal shows ${JSON.stringify(back)}`);
+                assert.equal(await page.evaluate(() => scrollY), pageScroll, 'the page scrolled, not the terminal');
+                await swipe(box.bottom - 20, box.top + 20);
+                assert.deepEqual(await rows(), atPrompt, 'a swipe up did not bring the prompt back');
+                // With the focus elsewhere, a tap on the terminal gives it the keys again.
+                await page.evaluate(() => document.activeElement.blur());
+                await page.touchscreen.tap(box.x, box.bottom - 10);
+                await typeKeys(page, ['zz xyz', 'Enter']);
+                await control(page, 'd');
+                await waitForState(page, 'ended');
+                await sameBytes(page, `${'zy xyzzy\n'.repeat(6)}zz xyz\n`);
+            },
+        );
+
         session('in a dark page, axe finds no WCAG 2.1 A or AA violation', async (pages) => {
             const page = await pages.open({
                 beforeLoad: (page) => page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]),
