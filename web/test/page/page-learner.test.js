@@ -414,7 +414,7 @@ eachBrowser(pages, (name, session) => {
                 await typeKeys(page, ['zz xyz', 'Enter']);
                 await control(page, 'd');
                 await waitForState(page, 'ended');
-                await sameBytes(page, `${'zy xyzzy\n'.repeat(6)}zz xyz\n`);
+                await assertSameAsNative(page, `${'zy xyzzy\n'.repeat(6)}zz xyz\n`);
             },
         );
 
