@@ -57,17 +57,20 @@ const watchRequests = (page) => {
     });
 };
 
-// Every session runs on both builds of the program: the one that the page
-// picks, the JSPI build where the engine has JSPI (Chromium and Firefox
-// here) and the Asyncify build elsewhere (WebKit), and the Asyncify build
-// asked for by the query parameter build=asyncify.
+// The sessions run on the build of the program that each engine loads: the
+// JSPI build where the engine has JSPI (Chromium and Firefox here), the
+// Asyncify build elsewhere (WebKit). The Asyncify build asked for by the
+// query parameter build=asyncify, in the engines that would load the other,
+// runs the worked example alone: it checks that the page loads that build
+// where it must, and that the build writes the native program's bytes.
 const builds = [
     {
         name: 'chosen',
         query: '',
         module: (name) => (name === 'webkit' ? '/brute-search.wasm' : '/brute-search-jspi.wasm'),
+        all: true,
     },
-    { name: 'Asyncify', query: '?build=asyncify', module: () => '/brute-search.wasm' },
+    { name: 'Asyncify', query: '?build=asyncify', module: () => '/brute-search.wasm', all: false },
 ];
 
 for (const build of builds) {
@@ -77,7 +80,15 @@ for (const build of builds) {
 function sessions(build) {
     eachBrowser(
         (browser) => openSession(browser, site.url + build.query, { beforeLoad: watchRequests }),
-        (name, session) => {
+        (name, everySession) => {
+            // The Asyncify build asked for: the first session alone, where WebKit
+            // does not load it already.
+            let first = true;
+            const session = (title, body, options = {}) => {
+                if (!build.all && !first) return;
+                first = false;
+                everySession(title, body, build.all ? options : { ...options, webkit: false });
+            };
             session(
                 'the worked example, typed, and the page loads nothing from elsewhere',
                 async (page) => {
