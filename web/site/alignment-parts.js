@@ -90,7 +90,16 @@ function grid(ui) {
     ui.textCells = el('span', { class: 'av-cells av-text-cells' });
     ui.patCells = el('span', { class: 'av-cells av-pat-cells' });
     ui.patRow = textRow('pattern', ui.patCells, { class: 'av-textrow av-patrow', hidden: true });
-    ui.list = el('div', { class: 'av-list', role: 'listbox', tabindex: 0, 'aria-label': 'Alignments tried, in order' });
+    // The rows on screen, in a list that scrolls past all of them: the
+    // spacer makes its scroll range, and the rows stay in view at its top.
+    ui.rows = el('div', { class: 'av-rows' });
+    ui.spacer = el('div', { class: 'av-spacer', ...hiddenSr });
+    ui.list = el(
+        'div',
+        { class: 'av-list', role: 'listbox', tabindex: 0, 'aria-label': 'Alignments tried, in order' },
+        ui.rows,
+        ui.spacer,
+    );
     ui.window = el('p', { class: 'av-window' });
     // One cell, measured for the sizes of every cell and row.
     ui.probeCell = el('span', { class: 'av-cell' }, 'M');

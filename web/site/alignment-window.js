@@ -3,6 +3,13 @@
 // (null for all of them), the first alignment row on screen (top) and the
 // first byte (left), for a screen of `rows` rows and `columns` bytes. Plain
 // state, no DOM.
+
+// The rows scroll in a real scrolling element, whose scroll range stands for
+// the rows there are to scroll past: a row's height each, up to this many
+// pixels (which every engine can lay out), past which a pixel of scrolling
+// stands for more than a row's share.
+export const MAX_SCROLL_PX = 8000000;
+
 export class AlignmentWindow {
     constructor() {
         this.show(null);
@@ -93,6 +100,28 @@ export class AlignmentWindow {
         this.top += by;
         this.clamp();
         return this.top !== before;
+    }
+
+    // The pixels the rows scroll by, for rows of rowPx.
+    scrollRange(rowPx) {
+        return Math.min(this.lastTop * rowPx, MAX_SCROLL_PX);
+    }
+
+    // The first row on screen when the rows are scrolled by px.
+    topAt(px, rowPx) {
+        const range = this.scrollRange(rowPx);
+        if (range <= 0) return 0;
+        return Math.max(0, Math.min(this.lastTop, Math.round((px / range) * this.lastTop)));
+    }
+
+    // How far the rows are scrolled with the top row on screen.
+    scrolledPx(rowPx) {
+        return this.lastTop === 0 ? 0 : (this.top / this.lastTop) * this.scrollRange(rowPx);
+    }
+
+    // The last row that can be the first on screen.
+    get lastTop() {
+        return Math.max(0, (this.query ? this.query.rowCount : 0) - this.rows);
     }
 
     // The bytes there are to pan along: the text's, or, when no alignment

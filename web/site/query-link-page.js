@@ -30,12 +30,13 @@ export function queryFromAddress(note) {
 
 // button: Copy link; box: what it gives, hidden until then: the link in a
 // read-only text field, `field` (under its label, in `fieldRow`), and
-// `said`, the outcome; viewRoot: the alignment view in the page, and
+// `said`, the outcome; viewRoot: the alignment view's container in the
+// page, which tells of another query shown by a `queryshown` event, and
 // query() the query it shows.
 export function attachCopyLink({ button, box, fieldRow, field, said, viewRoot, query }) {
     const page = location.origin + location.pathname;
     let linked = null; // the query whose link is shown
-    // The view drew again: another query, or none, hides the link shown.
+    // The view shows another query, or none: the link shown is hidden.
     const follow = () => {
         const shown = query();
         button.disabled = !shown;
@@ -44,11 +45,7 @@ export function attachCopyLink({ button, box, fieldRow, field, said, viewRoot, q
             box.hidden = true;
         }
     };
-    new MutationObserver(follow).observe(viewRoot, {
-        subtree: true,
-        attributes: true,
-        attributeFilter: ['data-selected'],
-    });
+    viewRoot.addEventListener('queryshown', follow);
     follow();
 
     button.addEventListener('click', async () => {

@@ -4,7 +4,7 @@
 // turn, and the step, the first row and the first byte on screen after each.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { AlignmentWindow } from '../site/alignment-window.js';
+import { AlignmentWindow, MAX_SCROLL_PX } from '../site/alignment-window.js';
 import { parseTranscript } from '../site/transcript.js';
 import { nativeOutput } from './program.js';
 
@@ -151,6 +151,56 @@ test('a pattern as wide as the window, or one byte more or less, is shown whole 
                 win.goTo('first');
                 if (m <= columns) assert.equal(win.left, 0);
             }
+        }
+    }
+});
+
+test('the rows scrolled by pixels: a row a row height, past the largest range a share of it', () => {
+    // A query of rowCount alignments, 10 rows on screen of 30 px each: the
+    // range scrolled, and for pixels scrolled the top row, and back.
+    const MAX = MAX_SCROLL_PX;
+    for (const [rowCount, range, pxToTop] of [
+        [
+            5,
+            0,
+            [
+                [0, 0],
+                [100, 0],
+            ],
+        ],
+        [10, 0, [[0, 0]]],
+        [
+            199,
+            189 * 30,
+            [
+                [0, 0],
+                [14, 0],
+                [15, 1],
+                [44, 1],
+                [300, 10],
+                [189 * 30, 189],
+                [999999, 189],
+            ],
+        ],
+        [
+            50000010,
+            MAX,
+            [
+                [0, 0],
+                [1, 6],
+                [MAX / 2, 25000000],
+                [MAX, 50000000],
+            ],
+        ],
+    ]) {
+        const win = new AlignmentWindow();
+        win.show({ rowCount, text: { length: 1 }, pattern: { length: 1 } });
+        win.resize(10, 1);
+        assert.equal(win.scrollRange(30), range, `${rowCount} rows`);
+        for (const [px, top] of pxToTop) {
+            assert.equal(win.topAt(px, 30), top, `${rowCount} rows at ${px} px`);
+            win.scroll(top - win.top);
+            assert.equal(win.topAt(win.scrolledPx(30), 30), top, `${rowCount} rows at ${top}, and back`);
         }
     }
 });

@@ -84,10 +84,37 @@ const MOTION = [
     { reduce: true, pace: '1000' },
 ];
 
+// A query of 199 alignments, more than are on screen: b in 198 'a' then 'b'.
+const manyRows = `b ${'a'.repeat(198)}b\n`;
+
+// Ways to scroll the rows, in the engines that can make them: a swipe on a
+// touch screen (Chromium emulates one), the wheel, and the scroll position
+// set as a scroll bar sets it.
+const SCROLL_WAYS = {
+    touch: { engines: ['chromium'], scroll: swipe },
+    wheel: {
+        engines: ['chromium', 'firefox'],
+        scroll: (page, at) => page.mouse.move(at.x, at.y).then(() => page.mouse.wheel({ deltaY: 300 })),
+    },
+    'scroll position': {
+        engines: ['chromium', 'firefox', 'webkit'],
+        scroll: (page) => page.evaluate(() => (document.querySelector('.av-list').scrollTop = 300)),
+    },
+};
+
+async function swipe(page, at) {
+    await page.touchscreen.touchStart(at.x, at.y);
+    for (let k = 1; k <= 10; k++) await page.touchscreen.touchMove(at.x, at.y - k * 20);
+    await page.touchscreen.touchEnd();
+}
+
 const site = fileURLToPath(new URL('../../site/', import.meta.url));
 let dir;
 let server;
+let pageServer; // the whole page, as built
 let workedFirst;
+let twoFirst;
+let twoSecond;
 
 before(async () => {
     // The view's own files beside a page that holds only the view.
@@ -99,10 +126,17 @@ before(async () => {
     // Up to the second prompt: the worked example's query alone.
     workedFirst = worked.indexOf('what pattern', worked.indexOf('FOUND'));
     await writeFile(join(dir, 'compare-heavy.out'), nativeOutput(compareHeavy));
+    const two = nativeOutput('zy xyzzy\nab xxab\n');
+    await writeFile(join(dir, 'two.out'), two);
+    twoFirst = two.indexOf('what pattern', two.indexOf('FOUND'));
+    twoSecond = two.indexOf('what pattern', two.indexOf('FOUND', twoFirst));
+    await writeFile(join(dir, 'many-rows.out'), nativeOutput(manyRows));
     server = await serveSite(dir);
+    pageServer = await serveSite();
 });
 after(async () => {
     await server?.close();
+    await pageServer?.close();
     if (dir) await rm(dir, { recursive: true, force: true });
 });
 
@@ -314,7 +348,7 @@ eachBrowser(openView, (name, withView) => {
     }
 
     withView(
-        'play goes on as a query arrives, and stops for another query and for a new run',
+        'play goes on as the query after the end of input arrives, and stops for another query and for a new run',
         async (page) => {
             const shown = () => page.evaluate(() => document.querySelector('.av').dataset.selected);
             await page.evaluate(async (upTo) => {
@@ -327,7 +361,7 @@ eachBrowser(openView, (name, withView) => {
             await act(page, ['p']);
             await playState(page, 'yes');
             // The query after the end of input arrives: play goes on.
-            await page.evaluate(() => window.view.update(window.worked, { ended: true }));
+            await page.evaluate(() => window.view.update(window.worked, { ended: true, inputEnded: true }));
             await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
             assert.deepEqual((await playState(page, 'yes')).timers, [2000]);
             assert.equal(await shown(), '0');
@@ -343,6 +377,123 @@ eachBrowser(openView, (name, withView) => {
         },
         { webkit: true },
     );
+
+    withView(
+        'a new query stops play and is shown',
+        async (page) => {
+            // The first query, then the second: the learner's both.
+            await page.evaluate(
+                async ([first, second]) => {
+                    const bytes = new Uint8Array(await (await fetch('two.out')).arrayBuffer());
+                    window.two = bytes.subarray(0, second);
+                    window.view.update(bytes.subarray(0, first));
+                },
+                [twoFirst, twoSecond],
+            );
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+            await page.select('.av-pace-select', '2000');
+            await act(page, ['p']);
+            assert.equal((await playState(page, 'yes')).step, '0');
+            await page.evaluate(() => window.view.update(window.two));
+            await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
+            const state = await playState(page, 'no', 'all');
+            assert.deepEqual([state.button, state.says, state.timers], ['Play', '', []]);
+            assert.equal(await page.evaluate(() => document.querySelector('.av').dataset.selected), '1');
+            assert.equal(await page.$eval('.av-query', (e) => e.value), '1');
+        },
+        { webkit: true },
+    );
+
+    for (const [way, { engines, scroll }] of Object.entries(SCROLL_WAYS)) {
+        if (!engines.includes(name)) continue;
+        withView(
+            `the rows scroll by ${way}, and only those on screen are drawn`,
+            async (page) => {
+                if (way === 'touch') {
+                    await page.setViewport({ width: 1000, height: 900, isMobile: true, hasTouch: true });
+                    await page.reload();
+                    await page.waitForFunction(() => window.view);
+                }
+                await feed(page, 'many-rows.out');
+                await page.select('.av-query', '0');
+                const shown = () =>
+                    page.evaluate(() =>
+                        [...document.querySelectorAll('.av-row[data-row]')].map((r) => Number(r.dataset.row)),
+                    );
+                assert.deepEqual(await shown(), [...Array(14).keys()]);
+                const at = await page.$eval('.av-list', (e) => {
+                    const r = e.getBoundingClientRect();
+                    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+                });
+                await scroll(page, at);
+                await page.waitForFunction(() => document.querySelector('.av-row[data-row]').dataset.row !== '0', {
+                    timeout: 10000,
+                    polling: 20,
+                });
+                const rows = await shown();
+                assert.equal(rows.length, 14);
+                assert.deepEqual(
+                    rows,
+                    [...Array(14).keys()].map((k) => rows[0] + k),
+                );
+                const sentence = await page.$eval('.av-window', (e) => e.textContent);
+                assert.match(sentence, new RegExp(`^Alignments ${rows[0]} to ${rows[0] + 13} of 199 on screen`));
+                // A step by key brings its row back on screen.
+                await press(page, ['Home']);
+                assert.deepEqual(await shown(), [...Array(14).keys()]);
+            },
+            { webkit: true },
+        );
+    }
+
+    withView(
+        'beside the terminal at 1280×800, a 15-byte text is shown whole',
+        async (page) => {
+            await page.setViewport({ width: 1280, height: 800 });
+            await page.goto(`${pageServer.url}?pattern=ing&text=stringsearching`);
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]', { timeout: 60000 });
+            const view = await alignmentView(page);
+            assert.deepEqual(
+                view.rows.map((r) => r.line),
+                ['0 0 1 | !i .n .g', '1 0 2 | !i .n .g', '2 0 3 | !i .n .g', '3 3 6 found | =i =n =g'],
+            );
+            const text = await page.evaluate(() =>
+                [...document.querySelectorAll('.av-text-cells .av-cell')].map((c) => c.textContent).join(''),
+            );
+            assert.equal(text, 'stringsearching');
+            assert.equal(await page.$eval('.av-pan', (e) => e.hidden), true, 'nothing to pan along');
+        },
+        { webkit: true },
+    );
+
+    // Chromium emulates the media feature.
+    if (name === 'chromium')
+        withView('in a dark page the view is dark, and axe finds nothing', async (page) => {
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+            await page.reload();
+            await page.waitForFunction(() => window.view);
+            await feed(page, 'worked.out');
+            await page.select('.av-query', '0');
+            await press(page, ['ArrowDown', 'ArrowDown', 'ArrowDown']);
+            // The lightness (0 to 255) of each part's background, and its text's.
+            const light = await page.evaluate(() => {
+                const lightness = (colour) => {
+                    const [r, g, b] = colour.match(/[\d.]+/g).map(Number);
+                    return Math.round(0.2126 * r + 0.7152 * g + 0.0722 * b);
+                };
+                const parts = ['.av', '.av button', '.av select', '.av-text', '.av-row.av-current', '.av-eq', '.av-ne'];
+                return parts.map((sel) => {
+                    const style = getComputedStyle(document.querySelector(sel));
+                    return [sel, lightness(style.backgroundColor) < 80, lightness(style.color) > 150];
+                });
+            });
+            assert.deepEqual(
+                light.filter(([, dark, lightText]) => !dark || !lightText),
+                [],
+                'parts with a light background or dark text',
+            );
+            await assertNoAxeViolations(page);
+        });
 
     for (const { reduce, pace } of MOTION) {
         // Chromium emulates the media feature.

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// What the alignment view shows, as one plain object, and the moves that
+// change it: the queries read and offered, the query and step shown (an
+// AlignmentWindow), and what is playing. Plain logic, no DOM and no timers:
+// alignment-view.js draws the state after each move and runs play's timer
+// while `playing` is set.
+import { playFrom, sayEvery } from './alignment-play.js';
+import { AlignmentWindow } from './alignment-window.js';
+import * as words from './alignment-words.js';
+
+export function createViewState(pace) {
+    return {
+        queries: [], // every query read so far, in order
+        listed: 0, // of them, offered in the picker
+        theirs: 0, // the learner's queries already gone to
+        ended: false, // the run is over
+        // The run's input ran out: its last query may be one made on the
+        // preset words, which is never gone to by itself.
+        inputEnded: false,
+        readAll: true, // everything given has been read
+        settled: false, // the run is over and its last query marked, or need not be
+        chosen: false, // the learner chose a query in the picker
+        win: new AlignmentWindow(), // the query and step shown, and what of it
+        playing: false, // the alignments go by at `pace` ms a step
+        pace,
+        played: 0, // steps shown since play started
+        said: '', // what a screen reader is told of play
+    };
+}
+
+// The program was started again: nothing read, the pace kept.
+export function reset(state) {
+    const { win, pace } = state;
+    Object.assign(state, createViewState(pace), { win });
+    win.show(null);
+}
+
+// More output was given; ended and inputEnded tell how the run stands.
+export function outputGiven(state, { ended, inputEnded }) {
+    state.ended = ended;
+    state.inputEnded = inputEnded;
+    state.readAll = false;
+}
+
+// Some of it was read: queries are all those read so far.
+export function outputRead(state, queries, readAll) {
+    state.queries = queries;
+    state.readAll = readAll;
+    settle(state);
+}
+
+// The queries read are offered; a new one of the learner's is shown, and
+// stops play, as their choosing one does.
+export function listQueries(state) {
+    const qs = state.queries;
+    if (state.listed === qs.length) return;
+    state.listed = qs.length;
+    followTheirs(state);
+    settle(state);
+}
+
+// The learner's queries are those offered, but for the last once the input
+// has ended, which may be one made on the preset words.
+function followTheirs(state) {
+    const theirs = state.inputEnded ? state.listed - 1 : state.listed;
+    if (theirs <= state.theirs) return;
+    state.theirs = theirs;
+    halt(state);
+    show(state, theirs - 1);
+}
+
+// Once the run is over and all of it offered, the query made after the
+// input ended is marked as such; it is shown only when there is no other.
+function settle(state) {
+    const qs = state.queries;
+    if (state.settled || !state.ended || !state.readAll || state.listed !== qs.length) return;
+    state.settled = true;
+    // A run stopped, not out of input: its last query is the learner's too.
+    followTheirs(state);
+    if (!state.inputEnded || qs.length === 0) return;
+    qs.at(-1).afterEnd = true;
+    if (!state.win.query) show(state, qs.length - 1);
+}
+
+function show(state, index) {
+    state.win.show(state.queries[index] ?? null);
+}
+
+// Play stops, and what was said of it gives way to `said`.
+function halt(state, said = '') {
+    state.playing = false;
+    state.said = said;
+}
+
+export function choose(state, index) {
+    halt(state);
+    state.chosen = true;
+    show(state, index);
+}
+
+// A step by hand (see AlignmentWindow.stepAfter); it stops play.
+export function goTo(state, move) {
+    halt(state);
+    state.win.goTo(move);
+}
+
+export function togglePlay(state) {
+    const { win } = state;
+    const q = win.query;
+    if (state.playing) return halt(state, words.stopSentence(q, win.step, false));
+    if (!q || q.rowCount === 0) return;
+    win.goTo(playFrom(win.step, q.rowCount));
+    // One alignment: shown, with nothing to play.
+    if (win.step >= q.rowCount - 1) return;
+    state.playing = true;
+    state.played = 0;
+    state.said = words.playSentence(q, win.step);
+}
+
+// One step of play. While playing, a screen reader is told the step in
+// brief once every SAY_MS at most, and where play stopped.
+export function playStep(state) {
+    if (!state.playing) return;
+    const { win } = state;
+    const q = win.query;
+    win.goTo(win.step + 1);
+    state.played++;
+    if (win.step >= q.rowCount - 1) halt(state, words.stopSentence(q, win.step, true));
+    else if (state.played % sayEvery(state.pace) === 0) state.said = words.playSentence(q, win.step);
+}
+
+export function setPace(state, ms) {
+    state.pace = ms;
+}
+
+export function pan(state, by) {
+    state.win.pan(by);
+}
+
+export function panTo(state, left) {
+    state.win.panTo(left);
+}
+
+// The rows on screen from alignment `top` on, as the learner scrolls.
+export function scrollTo(state, top) {
+    state.win.scroll(top - state.win.top);
+}
+
+// The room on screen: rows and columns. With `keepStep`, the step's row and
+// bytes stay on screen (as when the panel's width changed).
+export function resize(state, rows, columns, { keepStep = false } = {}) {
+    const { win } = state;
+    win.resize(rows, columns);
+    if (keepStep && win.query && win.step !== null) win.follow();
+}
