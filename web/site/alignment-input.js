@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The learner's moves through the alignment view: its buttons, the rows,
 // the picker and the sliders, the keys once the rows have focus, and the
-// rows' own scrolling (touch, wheel, scroll bar). Each is made with
+// rows' own scrolling (a swipe, the wheel). Each is made with
 // act(move, ...args), a move of alignment-state.js on `state`; rowPx() is a
 // row's height.
 import { choose, goTo, pan, panTo, scrollTo, setPace, togglePlay } from './alignment-state.js';
