@@ -430,13 +430,26 @@ eachBrowser(openView, (name, withView) => {
                     timeout: 10000,
                     polling: 20,
                 });
-                const rows = await shown();
+                // A swipe may fling the rows on for a moment: they are read once
+                // they rest, with what the view says of them.
+                const read = () =>
+                    page.evaluate(() => ({
+                        rows: [...document.querySelectorAll('.av-row[data-row]')].map((r) => Number(r.dataset.row)),
+                        sentence: document.querySelector('.av-window').textContent,
+                    }));
+                let seen = await read();
+                for (;;) {
+                    await new Promise((resolve) => setTimeout(resolve, 250));
+                    const again = await read();
+                    if (JSON.stringify(again) === JSON.stringify(seen)) break;
+                    seen = again;
+                }
+                const { rows, sentence } = seen;
                 assert.equal(rows.length, 14);
                 assert.deepEqual(
                     rows,
                     [...Array(14).keys()].map((k) => rows[0] + k),
                 );
-                const sentence = await page.$eval('.av-window', (e) => e.textContent);
                 assert.match(sentence, new RegExp(`^Alignments ${rows[0]} to ${rows[0] + 13} of 199 on screen`));
                 // A step by key brings its row back on screen.
                 await press(page, ['Home']);
