@@ -187,106 +187,135 @@ export class TranscriptParser {
 
     // One line, prompt or report; false when it has to wait for more bytes.
     step() {
-        const b = this.bytes;
-        const p = this.pos;
         switch (this.state) {
             case 'banner':
-            case 'between': {
-                // Anything before a prompt (the banner) belongs to no query.
-                const at = indexOfBytes(b, PATTERN_PROMPT, p, b.length);
-                if (at === -1) {
-                    this.pos = Math.max(p, b.length - PATTERN_PROMPT.length + 1);
-                    return false;
-                }
-                this.current = new Query(this.queries.length);
-                this.pos = at + PATTERN_PROMPT.length;
-                this.state = 'pattern';
-                return true;
-            }
-            case 'pattern': {
-                const r = literalAt(b, p, TEXT_PROMPT);
-                if (r === -1) return false;
-                if (r === 0) return this.unreadable('The text prompt is missing after the pattern prompt.');
-                this.pos = p + TEXT_PROMPT.length;
-                this.state = 'trace';
-                this.running = 0;
-                return true;
-            }
-            case 'trace': {
-                let r = literalAt(b, p, TRACE_HEAD);
-                if (r === 1) {
-                    const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false, MATCHED_DIGITS);
-                    if (line === undefined) return false;
-                    if (line === null)
-                        return this.unreadable(`A trace line could not be read at byte ${formatCount(p)}.`);
-                    this.running += line.value + 1;
-                    this.current.cols.push(line.value, this.running);
-                    this.pos = line.next;
-                    return true;
-                }
-                if (r === -1) return false;
-                r = literalAt(b, p, SUMMARY_HEAD);
-                if (r === -1) return false;
-                if (r === 0)
-                    return this.unreadable(`Expected a trace line or the summary line at byte ${formatCount(p)}.`);
-                const line = numberLine(b, p, SUMMARY_HEAD, SUMMARY_TAIL, true, COUNT_DIGITS);
-                if (line === undefined) return false;
-                if (line === null)
-                    return this.unreadable(`The summary line could not be read at byte ${formatCount(p)}.`);
-                this.current.summary = line.value;
-                this.current.total = this.running;
-                this.pos = line.next;
-                this.state = 'report';
-                return true;
-            }
-            case 'report': {
-                let r = literalAt(b, p, MISS_HEAD);
-                if (r === 1) {
-                    const nl = this.lineEnd(p + MISS_HEAD.length);
-                    if (nl === -1) return false;
-                    // Words hold no white space: the first " in text " splits them.
-                    const split = indexOfBytes(b, MISS_SPLIT, p + MISS_HEAD.length, nl);
-                    if (split === -1)
-                        return this.unreadable(`The miss line at byte ${formatCount(p)} has no " in text ".`);
-                    const q = this.current;
-                    q.pattern = b.slice(p + MISS_HEAD.length, split);
-                    q.text = b.slice(split + MISS_SPLIT.length, nl);
-                    this.pos = nl + 1;
-                    return this.close();
-                }
-                if (r === -1) return false;
-                r = literalAt(b, p, TEXT_HEAD);
-                if (r === -1) return false;
-                if (r === 0)
-                    return this.unreadable(`Expected the miss line or the Text line at byte ${formatCount(p)}.`);
-                const nl = this.lineEnd(p + TEXT_HEAD.length);
-                if (nl === -1) return false;
-                this.current.text = b.slice(p + TEXT_HEAD.length, nl);
-                this.pos = nl + 1;
-                this.state = 'found';
-                return true;
-            }
-            case 'found': {
-                const r = literalAt(b, p, FOUND_HEAD);
-                if (r === -1) return false;
-                if (r === 0)
-                    return this.unreadable(`The FOUND line is missing after the Text line, at byte ${formatCount(p)}.`);
-                const nl = this.lineEnd(p + FOUND_HEAD.length);
-                if (nl === -1) return false;
-                let k = p + FOUND_HEAD.length;
-                while (k < nl && b[k] === SPACE) k++;
-                const q = this.current;
-                q.found = true;
-                q.offset = k - p - FOUND_HEAD.length;
-                q.pattern = b.slice(k, nl);
-                // The alignment that matched compared the whole pattern.
-                q.total += q.pattern.length;
-                q.cols.push(q.pattern.length, q.total);
-                this.pos = nl + 1;
-                return this.close();
-            }
+            case 'between':
+                return this.readPatternPrompt();
+            case 'pattern':
+                return this.readTextPrompt();
+            case 'trace':
+                return this.readTrace();
+            case 'report':
+                return this.readReport();
+            case 'found':
+                return this.readFound();
         }
         return false;
+    }
+
+    // Anything before a pattern prompt (the banner) belongs to no query.
+    readPatternPrompt() {
+        const b = this.bytes;
+        const p = this.pos;
+        const at = indexOfBytes(b, PATTERN_PROMPT, p, b.length);
+        if (at === -1) {
+            this.pos = Math.max(p, b.length - PATTERN_PROMPT.length + 1);
+            return false;
+        }
+        this.current = new Query(this.queries.length);
+        this.pos = at + PATTERN_PROMPT.length;
+        this.state = 'pattern';
+        return true;
+    }
+
+    readTextPrompt() {
+        const p = this.pos;
+        const r = literalAt(this.bytes, p, TEXT_PROMPT);
+        if (r === -1) return false;
+        if (r === 0) return this.unreadable('The text prompt is missing after the pattern prompt.');
+        this.pos = p + TEXT_PROMPT.length;
+        this.state = 'trace';
+        this.running = 0;
+        return true;
+    }
+
+    // A trace line, or the summary line that ends the trace.
+    readTrace() {
+        const b = this.bytes;
+        const p = this.pos;
+        const r = literalAt(b, p, TRACE_HEAD);
+        if (r === 1) {
+            const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false, MATCHED_DIGITS);
+            if (line === undefined) return false;
+            if (line === null) return this.unreadable(`A trace line could not be read at byte ${formatCount(p)}.`);
+            this.running += line.value + 1;
+            this.current.cols.push(line.value, this.running);
+            this.pos = line.next;
+            return true;
+        }
+        if (r === -1) return false;
+        return this.readSummary();
+    }
+
+    readSummary() {
+        const b = this.bytes;
+        const p = this.pos;
+        const r = literalAt(b, p, SUMMARY_HEAD);
+        if (r === -1) return false;
+        if (r === 0) return this.unreadable(`Expected a trace line or the summary line at byte ${formatCount(p)}.`);
+        const line = numberLine(b, p, SUMMARY_HEAD, SUMMARY_TAIL, true, COUNT_DIGITS);
+        if (line === undefined) return false;
+        if (line === null) return this.unreadable(`The summary line could not be read at byte ${formatCount(p)}.`);
+        this.current.summary = line.value;
+        this.current.total = this.running;
+        this.pos = line.next;
+        this.state = 'report';
+        return true;
+    }
+
+    // The miss line, which ends the query, or the Text line of a find.
+    readReport() {
+        const b = this.bytes;
+        const p = this.pos;
+        const r = literalAt(b, p, MISS_HEAD);
+        if (r === 1) return this.readMiss();
+        if (r === -1) return false;
+        const t = literalAt(b, p, TEXT_HEAD);
+        if (t === -1) return false;
+        if (t === 0) return this.unreadable(`Expected the miss line or the Text line at byte ${formatCount(p)}.`);
+        const nl = this.lineEnd(p + TEXT_HEAD.length);
+        if (nl === -1) return false;
+        this.current.text = b.slice(p + TEXT_HEAD.length, nl);
+        this.pos = nl + 1;
+        this.state = 'found';
+        return true;
+    }
+
+    readMiss() {
+        const b = this.bytes;
+        const p = this.pos;
+        const nl = this.lineEnd(p + MISS_HEAD.length);
+        if (nl === -1) return false;
+        // Words hold no white space: the first " in text " splits them.
+        const split = indexOfBytes(b, MISS_SPLIT, p + MISS_HEAD.length, nl);
+        if (split === -1) return this.unreadable(`The miss line at byte ${formatCount(p)} has no " in text ".`);
+        const q = this.current;
+        q.pattern = b.slice(p + MISS_HEAD.length, split);
+        q.text = b.slice(split + MISS_SPLIT.length, nl);
+        this.pos = nl + 1;
+        return this.close();
+    }
+
+    readFound() {
+        const b = this.bytes;
+        const p = this.pos;
+        const r = literalAt(b, p, FOUND_HEAD);
+        if (r === -1) return false;
+        if (r === 0)
+            return this.unreadable(`The FOUND line is missing after the Text line, at byte ${formatCount(p)}.`);
+        const nl = this.lineEnd(p + FOUND_HEAD.length);
+        if (nl === -1) return false;
+        let k = p + FOUND_HEAD.length;
+        while (k < nl && b[k] === SPACE) k++;
+        const q = this.current;
+        q.found = true;
+        q.offset = k - p - FOUND_HEAD.length;
+        q.pattern = b.slice(k, nl);
+        // The alignment that matched compared the whole pattern.
+        q.total += q.pattern.length;
+        q.cols.push(q.pattern.length, q.total);
+        this.pos = nl + 1;
+        return this.close();
     }
 
     // End of the line that starts before `from`; remembers how far a long
