@@ -13,7 +13,8 @@
 //                 {type: 'exit', status}   main returned status
 //                 {type: 'error', message} the program could not run, or
 //                                          died (out of memory, say)
-//
+import { createOutputBatch } from './output-batch.js';
+
 // The program comes in two builds (web/CMakeLists.txt): where the engine has
 // JSPI, the one whose reads suspend through it, with WebAssembly's
 // exceptions; elsewhere the one whose reads suspend through Asyncify. The
@@ -43,15 +44,23 @@ self.onmessage = (event) => {
     }
 };
 
-// Standard output comes gathered (see stdio.js): each batch is one message.
-function writeOutput(fd, bytes) {
-    const copy = bytes.slice();
-    self.postMessage({ type: fd === 1 ? 'output' : 'error-output', bytes: copy }, [copy.buffer]);
-    return 0;
+function post(type, bytes) {
+    self.postMessage({ type, bytes }, [bytes.buffer]);
 }
 
-// Whether the next read returns at once: stdio.js then gathers prompts too.
-const inputAtHand = () => input.length > 0;
+// Standard output goes to the page gathered (see output-batch.js), and all
+// of it before a write to standard error, a wait for input and the end.
+// A message cannot fail: the program sees every write succeed.
+const output = createOutputBatch({ send: (bytes) => post('output', bytes), inputAtHand: () => input.length > 0 });
+
+function writeOutput(fd, bytes) {
+    if (fd === 1) output.write(bytes);
+    else {
+        output.flush();
+        post('error-output', bytes.slice());
+    }
+    return 0;
+}
 
 function take(max) {
     const head = input[0];
@@ -69,6 +78,7 @@ function take(max) {
 
 function readInput(max) {
     if (input.length > 0) return take(max);
+    output.flush();
     self.postMessage({ type: 'waiting', taken: received });
     return new Promise((resolve) => {
         wake = () => resolve(take(max));
@@ -99,18 +109,17 @@ function runMain(program) {
     return program.ccall('main', 'number', [], [], { async: true });
 }
 
-let program = null;
 try {
-    const settings = { noInitialRun: true, writeOutput, readInput, inputAtHand };
+    const settings = { noInitialRun: true, writeOutput, readInput };
     if (jspi) settings.instantiateWasm = instantiateSuspending;
     const { default: createProgram } = await import(jspi ? './brute-search-jspi.js' : './brute-search.js');
-    program = await createProgram(settings);
+    const program = await createProgram(settings);
     const status = await runMain(program);
     program._fflush(0);
-    program.flushOutput();
+    output.flush();
     self.postMessage({ type: 'exit', status });
 } catch (error) {
     // What the program wrote before it died is shown.
-    program?.flushOutput();
+    output.flush();
     self.postMessage({ type: 'error', message: String(error && error.message ? error.message : error) });
 }

@@ -44,7 +44,9 @@ Module['noInitialRun'] = true;
 // would fetch it otherwise, where node has fetch, then never asks for it.
 Module['wasmBinary'] = nodeFs.readFileSync(__filename.replace(/\.js$/, '.wasm'));
 
-// Standard output comes gathered (see stdio.js); each write is made whole.
+// Each write of the program goes to its descriptor as it comes, as the
+// native program's does, and is made whole: a reader sees the same writes,
+// and the program sees a write fail where the native one does.
 Module['writeOutput'] = writeAll;
 
 Module['readInput'] = function (max) {
@@ -66,7 +68,6 @@ Module['readInput'] = function (max) {
 Module['onRuntimeInitialized'] = function () {
     var status = Module['_main'](0, 0);
     // A failure that the program could not see fails the run all the same.
-    var flushed = Module['_fflush'](0) === 0;
-    if (Module['flushOutput']() || !flushed) status = status || 1;
+    if (Module['_fflush'](0) !== 0) status = status || 1;
     process.exit(status);
 };
