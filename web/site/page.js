@@ -72,7 +72,9 @@ function showState(state, sentence) {
     saveButton.disabled = state === 'starting';
     restartButton.hidden = !over;
     restartNote.hidden = !over;
-    statusLine.textContent = sentence;
+    // The same sentence again (a long paste's echo told again with a new
+    // state) is not read out again.
+    if (statusLine.textContent !== sentence) statusLine.textContent = sentence;
     if (over) restartButton.focus();
 }
 

@@ -9,7 +9,8 @@
 // The run tells its owner:
 //   onState(state, sentence): 'starting', 'running', 'waiting' (for input),
 //     'ended' or 'stopped', with a sentence for the status line (which,
-//     after more output than a screen reader hears, says how much);
+//     after more output than a screen reader hears, says how much, and
+//     while a long paste is echoed, how much of it is on screen);
 //   onOutput(bytes, ended, inputEnded): every byte written to standard
 //     output so far (a view that stays valid), whether the run is over,
 //     and whether the input was ended (once the run is over: whether it
@@ -27,6 +28,25 @@ function linesNote(lines) {
     return ` It wrote ${formatCount(lines)} lines: the latest are in the terminal, and Save transcript has them all.`;
 }
 
+// A paste is given to the line editing a slice of this many characters at
+// a time, and the status line says when the echo of each is on screen.
+const pasteSlice = 1000000;
+const encoder = new TextEncoder();
+const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+
+// The text cut into slices of `size` characters, no surrogate pair cut.
+export function slices(text, size = pasteSlice) {
+    const parts = [];
+    for (let from = 0; from < text.length;) {
+        let to = Math.min(from + size, text.length);
+        const code = text.charCodeAt(to - 1);
+        if (code >= 0xd800 && code <= 0xdbff && to < text.length) to++;
+        parts.push(text.slice(from, to));
+        from = to;
+    }
+    return parts;
+}
+
 export class ProgramRun {
     constructor({ onState, onOutput, onRestart }) {
         this.onState = onState;
@@ -42,6 +62,9 @@ export class ProgramRun {
         this.inputEnded = false;
         this.lines = 0; // line feeds written since the last input
         this.given = 0; // input and end messages sent to the worker
+        this.sentence = ''; // the status line's sentence for the state
+        // The paste being echoed: its bytes, and those on screen so far.
+        this.paste = null;
     }
 
     // Every byte that the program has written to standard output.
@@ -51,7 +74,31 @@ export class ProgramRun {
 
     // Keys from outside the terminal (the page's buttons), as if typed.
     type(data) {
-        if (this.worker) this.discipline.input(data);
+        if (this.worker) this.input(data);
+    }
+
+    // What is typed or pasted, for the line editing. The program has a
+    // line as soon as it is given, and a long paste's echo takes the
+    // terminal a second a megabyte or so: the status line follows it.
+    input(data) {
+        if (data.length <= pasteSlice) {
+            this.discipline.input(data);
+            return;
+        }
+        const parts = slices(data).map((slice) => ({ slice, bytes: encoder.encode(slice).length }));
+        const paste = { total: parts.reduce((sum, part) => sum + part.bytes, 0), shown: 0 };
+        this.paste = paste;
+        this.tell();
+        for (const { slice, bytes } of parts) {
+            this.discipline.input(slice);
+            this.screen.atCursor(() => {
+                paste.shown += bytes;
+                if (this.paste !== paste) return '';
+                if (paste.shown >= paste.total) this.paste = null;
+                this.tell();
+                return '';
+            });
+        }
     }
 
     activate(terminal) {
@@ -67,7 +114,7 @@ export class ProgramRun {
             interrupt: () => this.stop('Ctrl-C'),
         });
         this.typing = terminal.onData((data) => {
-            if (this.worker) this.discipline.input(data);
+            if (this.worker) this.input(data);
             else if (data === '\r') this.onRestart();
         });
         this.setState('starting', 'Starting the program…');
@@ -99,7 +146,16 @@ export class ProgramRun {
 
     setState(state, sentence) {
         this.state = state;
-        this.onState(state, sentence);
+        this.sentence = sentence;
+        this.tell();
+    }
+
+    // The state to the owner, with the sentence of the paste being echoed
+    // in place of the state's own.
+    tell() {
+        const paste = this.paste;
+        if (!paste) this.onState(this.state, this.sentence);
+        else this.onState(this.state, `Echoing the paste: ${megabytes(paste.shown)} of ${megabytes(paste.total)} MB.`);
     }
 
     // Input given to a program that waits sets it running again.
@@ -155,6 +211,7 @@ export class ProgramRun {
     finish(state, sentence, note) {
         this.worker.terminate();
         this.worker = null;
+        this.paste = null;
         this.screen.drawNow();
         this.onOutput(this.transcript, true, this.inputEnded && state === 'ended');
         this.screen.write(`\r\n\x1b[2m[${note} Press Enter to start again.]\x1b[22m\r\n`);

@@ -298,6 +298,40 @@ eachBrowser(pages, (name, session) => {
     );
 
     session(
+        'a paste of 3 MB: the status line says how much of its echo is on screen, then that the program waits',
+        async (pages) => {
+            const page = await pages.open();
+            await page.evaluate(() => {
+                window.sentences = [];
+                // Every sentence that the status line held, each in turn.
+                new MutationObserver((records) => {
+                    for (const record of records)
+                        for (const node of record.addedNodes) window.sentences.push(node.textContent);
+                }).observe(document.getElementById('status'), { childList: true });
+            });
+            // 3,000,000 bytes: a pattern, and a text of one word.
+            const length = 2999997;
+            await page.evaluate((n) => window.pageProbe.paste(`a\r${'a'.repeat(n)}\r`), length);
+            await page.waitForFunction(
+                () => window.sentences.length > 1 && window.sentences.at(-1) === 'Waiting for input.',
+                { timeout: 120000, polling: 100 },
+            );
+            const sentences = await page.evaluate(() => window.sentences);
+            const echo = sentences.filter((sentence) => sentence.startsWith('Echoing'));
+            assert.deepEqual(
+                echo,
+                [0, 1, 2].map((mb) => `Echoing the paste: ${mb}.0 of 3.0 MB.`),
+            );
+            assert.equal(sentences.at(-1), 'Waiting for input.');
+            assert.equal(await statusText(page), 'Waiting for input.');
+            await page.click('#end-input');
+            await waitForState(page, 'ended');
+            await sameBytes(page, `a\n${'a'.repeat(length)}\n`);
+        },
+        { webkit: true },
+    );
+
+    session(
         'the query made after the input ended is marked, and the view stays on the last one typed',
         async (pages) => {
             const page = await pages.open();
