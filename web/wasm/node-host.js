@@ -44,12 +44,58 @@ Module['noInitialRun'] = true;
 // would fetch it otherwise, where node has fetch, then never asks for it.
 Module['wasmBinary'] = nodeFs.readFileSync(__filename.replace(/\.js$/, '.wasm'));
 
-// Each write of the program goes to its descriptor as it comes, as the
-// native program's does, and is made whole: a reader sees the same writes,
-// and the program sees a write fail where the native one does.
-Module['writeOutput'] = writeAll;
+// Standard output, gathered: a system call costs node about 0.9 µs where it
+// costs the native program 0.25, and one a line put the compare-heavy input
+// at 1.67 times native and the small queries at 3.2. Whole lines are held,
+// up to 64 KiB and for 10 ms at most, and written together; a write that
+// does not end a line (a prompt) goes out at once with all before it, and
+// so does all output before a read and before a write to standard error:
+// the bytes, their order and a prompt before every wait are the program's.
+// A failed write of bytes held is the error of the program's next write to
+// standard output. Once input has ended or failed, the program reads no
+// more and is in its last query: each write then goes out at once, so that
+// the program sees a write fail where the native one does, and says so.
+var held = new Uint8Array(1 << 16);
+var heldLength = 0;
+var heldSince = 0; // when the first of the bytes held came
+var direct = false;
+var lost = 0; // the error of a write of bytes held, not yet the program's
 
-Module['readInput'] = function (max) {
+function writeHeld() {
+    if (heldLength === 0) return 0;
+    var error = writeAll(1, held.subarray(0, heldLength));
+    heldLength = 0;
+    return error;
+}
+
+function handOver() {
+    var error = writeHeld();
+    if (error) lost = error;
+}
+
+Module['writeOutput'] = function (fd, bytes) {
+    if (fd !== 1) {
+        handOver();
+        return writeAll(fd, bytes);
+    }
+    var error = lost;
+    lost = 0;
+    if (error) return error;
+    if (heldLength + bytes.length > held.length) {
+        error = writeHeld();
+        if (error) return error;
+    }
+    if (bytes.length > held.length) return writeAll(1, bytes);
+    if (heldLength === 0) heldSince = Date.now();
+    // A line is copied byte by byte, which costs less than a view.
+    if (bytes.length <= 256) for (var k = 0; k < bytes.length; k++) held[heldLength + k] = bytes[k];
+    else held.set(bytes, heldLength);
+    heldLength += bytes.length;
+    if (direct || bytes[bytes.length - 1] !== 10 || Date.now() - heldSince >= 10) return writeHeld();
+    return 0;
+};
+
+function readAll(max) {
     if (inputBuffer.length < max) inputBuffer = Buffer.alloc(max);
     for (;;) {
         try {
@@ -63,11 +109,19 @@ Module['readInput'] = function (max) {
             return e.code || 'EIO';
         }
     }
+}
+
+Module['readInput'] = function (max) {
+    handOver();
+    var got = readAll(max);
+    if (typeof got === 'string' || got.length === 0) direct = true;
+    return got;
 };
 
 Module['onRuntimeInitialized'] = function () {
     var status = Module['_main'](0, 0);
     // A failure that the program could not see fails the run all the same.
-    if (Module['_fflush'](0) !== 0) status = status || 1;
+    var flushed = Module['_fflush'](0) === 0;
+    if (writeHeld() || lost || !flushed) status = status || 1;
     process.exit(status);
 };

@@ -326,7 +326,7 @@ eachBrowser(pages, (name, session) => {
             assert.equal(await statusText(page), 'Waiting for input.');
             await page.click('#end-input');
             await waitForState(page, 'ended');
-            await sameBytes(page, `a\n${'a'.repeat(length)}\n`);
+            await assertSameAsNative(page, `a\n${'a'.repeat(length)}\n`);
         },
         { webkit: true },
     );
