@@ -150,7 +150,9 @@ function sessions(build) {
                 await paste(page, pasted);
                 await shows(page, '^@^[[31mred^@');
                 await waitForState(page, 'waiting');
-                // The learner's escape sequence is shown, not obeyed.
+                // The learner's escape sequence is shown, not obeyed, once the
+                // terminal has drawn the last query's report.
+                await shows(page, 'Text = ^@^[[31mred^@');
                 assert.match(await screen(page), /^Text {4}= \^@\^\[\[31mred\^@$/m);
                 await endInput(page);
                 await assertSameAsNative(page, Buffer.from(pasted.replaceAll('\r\n', '\n'), 'utf8'));
