@@ -192,7 +192,7 @@ const onPath = (program) =>
 
 export function findBrowser(name) {
     if (name === 'webkit') {
-        if (!onPath('WebKitWebDriver') || !onPath('xvfb-run')) return null;
+        if (!onPath('WebKitWebDriver') || !onPath('Xvfb')) return null;
         return process.env.MINIBROWSER || findMiniBrowser();
     }
     const named = process.env[name.toUpperCase()];
@@ -214,7 +214,7 @@ export function findBrowser(name) {
 export async function launchBrowser(name, { args: extra = [] } = {}) {
     const executablePath = findBrowser(name);
     if (!executablePath) {
-        const what = name === 'webkit' ? 'WebKitWebDriver, xvfb-run or MiniBrowser' : name;
+        const what = name === 'webkit' ? 'WebKitWebDriver, Xvfb or MiniBrowser' : name;
         const variable = name === 'webkit' ? 'MINIBROWSER' : name.toUpperCase();
         if (process.env.CI) throw new Error(`${what} is not installed (set ${variable} to its path)`);
         return null;

@@ -5,8 +5,8 @@
 // tests run in it.
 //
 //   launchWebKit(miniBrowser) -> {newPage(), close()}
-//       Starts WebKitWebDriver under xvfb-run -a (WebKitGTK has no headless
-//       mode, and without a display its new session never answers), and
+//       Starts Xvfb (WebKitGTK has no headless mode, and without a display
+//       its new session never answers), WebKitWebDriver on its display, and
 //       one browser session; newPage() hands out that session's one window,
 //       which close() on the page leaves open for the next.
 //
@@ -187,12 +187,39 @@ class WebKitPage {
     }
 }
 
+// Starts Xvfb on a display that it picks itself and names on a pipe once it
+// is ready: it skips those in use, by this machine or by a chroot on it,
+// which xvfb-run -a, looking only at lock files, may pick at the same time.
+function startDisplay() {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'], {
+        stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
+    return withTimeout(
+        new Promise((resolve, reject) => {
+            let named = '';
+            xvfb.stdio[3].on('data', (data) => {
+                named += data;
+                if (named.includes('\n')) resolve({ xvfb, display: `:${named.trim()}` });
+            });
+            xvfb.once('error', reject);
+            xvfb.once('exit', (code) => reject(new Error(`Xvfb ended (${code}) before it named a display`)));
+        }),
+        SESSION_TIMEOUT,
+        'Xvfb',
+    ).catch((error) => {
+        xvfb.kill();
+        throw error;
+    });
+}
+
 export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = {}) {
     const port = await freePort();
-    // Its own process group, so that Xvfb ends with it.
-    const server = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`], {
+    const { xvfb, display } = await startDisplay();
+    // Its own process group, so that the browsers that it starts end with it.
+    const server = spawn('WebKitWebDriver', [`--port=${port}`], {
         detached: true,
         stdio: 'ignore',
+        env: { ...process.env, DISPLAY: display },
     });
     const stopServer = () => {
         try {
@@ -200,6 +227,7 @@ export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = 
         } catch {
             // already gone
         }
+        xvfb.kill();
     };
     let driver;
     try {
