@@ -28,6 +28,9 @@ import { createServer } from 'node:net';
 import { Builder, Key } from 'selenium-webdriver';
 
 const SESSION_TIMEOUT = 60000;
+// The longest that a command may go unanswered: scripts end within
+// WebDriver's 30 s script timeout, and a page loads in seconds.
+const COMMAND_TIMEOUT = 120000;
 
 const keys = {
     Enter: Key.ENTER,
@@ -212,6 +215,23 @@ function startDisplay() {
     });
 }
 
+// WebKit now and then leaves a command unanswered while its page process
+// spins for minutes. Such a command fails the test that sent it, and every
+// later command of the session fails at once, so that the run goes on.
+function answerInTime(driver) {
+    const execute = driver.execute.bind(driver);
+    let lost = null;
+    driver.execute = async (command, ...rest) => {
+        if (lost) throw new Error(`WebKit's session is lost: ${lost}`);
+        try {
+            return await withTimeout(execute(command, ...rest), COMMAND_TIMEOUT, `WebKit (${command.getName()})`);
+        } catch (error) {
+            if (/no answer in/.test(error.message)) lost = error.message;
+            throw error;
+        }
+    };
+}
+
 export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = {}) {
     const port = await freePort();
     const { xvfb, display } = await startDisplay();
@@ -258,6 +278,7 @@ export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = 
         stopServer();
         throw error;
     }
+    answerInTime(driver);
     let busy = false;
     return {
         async newPage() {
