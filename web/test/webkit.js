@@ -63,10 +63,14 @@ function freePort() {
     });
 }
 
+class NoAnswer extends Error {}
+
 const withTimeout = (promise, ms, what) =>
     Promise.race([
         promise,
-        new Promise((_, reject) => setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms).unref()),
+        new Promise((_, reject) =>
+            setTimeout(() => reject(new NoAnswer(`${what}: no answer in ${ms} ms`)), ms).unref(),
+        ),
     ]);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -226,7 +230,7 @@ function answerInTime(driver) {
         try {
             return await withTimeout(execute(command, ...rest), COMMAND_TIMEOUT, `WebKit (${command.getName()})`);
         } catch (error) {
-            if (/no answer in/.test(error.message)) lost = error.message;
+            if (error instanceof NoAnswer) lost = error.message;
             throw error;
         }
     };
