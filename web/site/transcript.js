@@ -3,7 +3,7 @@
 // pattern and the text as the report gives them, and one row per alignment
 // tried, as the trace gives them. Nothing here searches: every number comes
 // from a line the program wrote. No DOM, so node can test it.
-import { formatCount } from './bytes.js';
+import { addCount, formatCount, sameCount } from './bytes.js';
 
 const ascii = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 
@@ -66,11 +66,6 @@ function decimal(bytes, from, to, signed, maxDigits) {
     return negative ? -v : v;
 }
 
-// Whether two counts, each a number or a bigint, are equal.
-function sameCount(a, b) {
-    return typeof a === typeof b ? a === b : BigInt(a) === BigInt(b);
-}
-
 // The number of a line "head number tail\n" at pos, whose head is there:
 // { value, next } with next the byte after the newline; undefined while the
 // line is not yet whole; null when it is not such a line.
@@ -87,8 +82,9 @@ function numberLine(bytes, pos, head, tail, signed, maxDigits) {
 
 // A growable pair of columns: matched characters, and the running count of
 // comparisons after each alignment. Typed arrays, as a query may have
-// hundreds of thousands of rows; the running count is exact to 2^53, more
-// comparisons than a search makes in a month.
+// hundreds of thousands of rows; the running count is a float while it is
+// exact (to 2^53, more comparisons than a search makes in a month), and the
+// column widens to 64-bit integers past it, so that every count is exact.
 class Columns {
     constructor() {
         this.length = 0;
@@ -100,13 +96,21 @@ class Columns {
             const m = new Int32Array(Math.max(8, this.length * 2));
             m.set(this.matched);
             this.matched = m;
-            const c = new Float64Array(m.length);
-            c.set(this.compares);
-            this.compares = c;
+            this.compares = this.widen(m.length);
         }
+        if (typeof compares === 'bigint' && !(this.compares instanceof BigInt64Array))
+            this.compares = this.widen(this.compares.length, BigInt64Array);
         this.matched[this.length] = matched;
-        this.compares[this.length] = compares;
+        this.compares[this.length] =
+            typeof compares === 'bigint' || this.compares instanceof Float64Array ? compares : BigInt(compares);
         this.length++;
+    }
+    // The running counts in a column of `size`, of `type` (as now, or wider).
+    widen(size, type = this.compares.constructor) {
+        const c = new type(size);
+        if (type === this.compares.constructor) c.set(this.compares);
+        else for (let k = 0; k < this.length; k++) c[k] = BigInt(this.compares[k]);
+        return c;
     }
     // Gives back the room a finished query will not use.
     trim() {
@@ -238,7 +242,7 @@ export class TranscriptParser {
             const line = numberLine(b, p, TRACE_HEAD, TRACE_TAIL, false, MATCHED_DIGITS);
             if (line === undefined) return false;
             if (line === null) return this.unreadable(`A trace line could not be read at byte ${formatCount(p)}.`);
-            this.running += line.value + 1;
+            this.running = addCount(this.running, line.value + 1);
             this.current.cols.push(line.value, this.running);
             this.pos = line.next;
             return true;
@@ -312,7 +316,7 @@ export class TranscriptParser {
         q.offset = k - p - FOUND_HEAD.length;
         q.pattern = b.slice(k, nl);
         // The alignment that matched compared the whole pattern.
-        q.total += q.pattern.length;
+        q.total = addCount(q.total, q.pattern.length);
         q.cols.push(q.pattern.length, q.total);
         this.pos = nl + 1;
         return this.close();

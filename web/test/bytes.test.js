@@ -38,7 +38,20 @@ test('a word in a label, cut to its first bytes', () => {
     const words = [
         ['xyzzy', undefined, 'xyzzy'],
         ['', undefined, ''],
-        ['caf\xC3\xA9', undefined, 'caf\\xC3\\xA9'],
+        // Valid UTF-8 as its characters; a character is never cut.
+        ['caf\xC3\xA9', undefined, 'café'],
+        ['caf\xC3\xA9', 4, 'caf…'],
+        ['\xF0\x9F\x98\x80!', undefined, '😀!'],
+        // Not UTF-8: a lone lead byte, an overlong form, a surrogate.
+        ['caf\xC3', undefined, 'caf\\xC3'],
+        ['\xC0\x80', undefined, '\\xC0\\x80'],
+        ['\xED\xA0\x80', undefined, '\\xED\\xA0\\x80'],
+        // Valid but not printable: a C1 control, a line separator, a
+        // no-break space, a zero-width joiner.
+        ['\xC2\x80', undefined, '\\xC2\\x80'],
+        ['\xE2\x80\xA8', undefined, '\\xE2\\x80\\xA8'],
+        ['\xC2\xA0', undefined, '\\xC2\\xA0'],
+        ['\xE2\x80\x8D', undefined, '\\xE2\\x80\\x8D'],
         ['a\\b \x00~', undefined, 'a\\x5Cb\\x20\\x00~'],
         ['a'.repeat(40), undefined, 'a'.repeat(40)],
         ['a'.repeat(41), undefined, `${'a'.repeat(40)}…`],

@@ -340,6 +340,13 @@ test('a count past ten digits agrees with the rows that add up to it, and one pa
         assert.equal(String(q.summary), compares);
         assert.equal(q.agrees, agrees, compares);
     }
+    // The running count past 2^53, by 900,720 rows of 10^10 - 1 matched and
+    // one of none: an odd count, which no float holds.
+    const rows = [...Array(900720).fill(9999999999), 0];
+    const [q] = parseTranscript(latin1(made(rows, '9007200000000001'))).queries;
+    assert.equal(q.agrees, true);
+    assert.equal(q.row(rows.length - 1).compares, 9007200000000001n);
+    assert.equal(q.row(0).compares, 10000000000n);
 });
 
 // Output of queries of every kind, with words that look like the program's
