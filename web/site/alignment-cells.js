@@ -2,9 +2,11 @@
 // The alignment view's cells, one per byte: the ruler, the text, and the
 // rows of alignments, for the bytes from to to - 1 of the text. A cell is
 // marked av-eq where the bytes matched, av-ne where they differed and
-// av-plain where they were never compared.
-import { cellText, formatCount as fmt, isPlainByte } from './bytes.js';
-import { rowSentence } from './alignment-words.js';
+// av-plain where they were never compared (or not yet); the comparison
+// that the step shows is marked av-now as well.
+import { addCount, cellText, formatCount as fmt, isPlainByte } from './bytes.js';
+import { before, madeBy } from './alignment-steps.js';
+import { laterSentence, rowSentence } from './alignment-words.js';
 import { el } from './dom.js';
 
 const RULER_EVERY = 10;
@@ -13,10 +15,20 @@ const cell = (byte, mark) =>
     el('span', { class: `av-cell ${mark}${isPlainByte(byte) ? '' : ' av-hex'}` }, cellText(byte));
 const blank = () => el('span', { class: 'av-cell' });
 
-// How the pattern's k-th byte fared in alignment r.
-function mark(r, k) {
-    if (k < r.matched) return 'av-eq';
-    return k === r.matched && !r.found ? 'av-ne' : 'av-plain';
+// How far alignment i has gone in step s (see alignment-steps.js): every
+// comparison it made (all are shown, or it came before the step's), the
+// step's `made` of them, or none yet (it comes after).
+function madeIn(q, i, s) {
+    if (!s || i < s.row) return madeBy(q, i);
+    return i === s.row ? s.made : -1;
+}
+
+// How the pattern's k-th byte fared in alignment r, with `made` of its
+// comparisons done: equal, differing, the one just made (av-now), or not
+// compared (yet).
+function mark(r, k, made) {
+    if (k >= made) return 'av-plain';
+    return k < r.matched || r.found ? 'av-eq' : 'av-ne';
 }
 
 export function rulerCells(from, to) {
@@ -26,13 +38,17 @@ export function rulerCells(from, to) {
     return cells;
 }
 
-// The text's bytes; in a step (r), marked as that alignment compared them.
-export function textCells(q, from, to, r) {
+// The text's bytes; in a step (s), marked as its alignment compared them,
+// the byte of the comparison shown marked av-now.
+export function textCells(q, from, to, s) {
+    const r = s ? q.row(s.row) : null;
     const cells = [];
     for (let c = from; c < to; c++) {
         const k = r ? c - r.position : -1;
-        const compared = k >= 0 && mark(r, k) !== 'av-plain';
-        cells.push(cell(q.text[c], compared ? `av-text ${mark(r, k)}` : 'av-text'));
+        const compared = k >= 0 && k < s.made;
+        cells.push(
+            cell(q.text[c], compared ? `av-text ${mark(r, k, s.made)}${k === s.made - 1 ? ' av-now' : ''}` : 'av-text'),
+        );
     }
     return cells;
 }
@@ -44,31 +60,57 @@ export function patternCells(q, from, count) {
     return cells;
 }
 
-// Alignment i as an option of the list; its id is `${idPrefix}${i}`.
-export function alignmentRow(q, i, from, to, { current, idPrefix }) {
+// Where an alignment lies that has none of its bytes among those shown.
+function elsewhere(position, to) {
+    return el('span', { class: 'av-elsewhere' }, position >= to ? `→ at ${fmt(position)}` : `← at ${fmt(position)}`);
+}
+
+// Alignment i as an option of the list, as it stands in step s (null: the
+// whole search); its id is `${idPrefix}${i}`. An alignment after the step's
+// is not yet tried: no cells, no counts.
+export function alignmentRow(q, i, from, to, { step: s, idPrefix }) {
     const r = q.row(i);
-    const cells = [];
-    for (let c = from; c < to; c++) {
-        const k = c - r.position;
-        cells.push(k < 0 || k >= q.pattern.length ? blank() : cell(q.pattern[k], mark(r, k)));
-    }
+    const m = q.pattern.length;
+    const made = madeIn(q, i, s);
+    const current = s !== null && i === s.row;
     const shown = (name, text) => el('span', { class: name, 'aria-hidden': 'true' }, text);
+    const attributes = {
+        role: 'option',
+        id: `${idPrefix}${i}`,
+        'data-row': i,
+        'aria-selected': String(current),
+        'aria-setsize': q.rowCount,
+        'aria-posinset': i + 1,
+    };
+    const pos = shown('av-num av-pos', `${current ? '▶ ' : ''}${fmt(i)}`);
+    if (made < 0) {
+        return el(
+            'div',
+            { class: 'av-row av-later', ...attributes },
+            el('span', { class: 'av-sr' }, laterSentence(i)),
+            pos,
+            shown('av-later-word', 'not yet tried'),
+        );
+    }
+    const done = made === madeBy(q, i);
+    const equal = r.found ? made : Math.min(made, r.matched);
+    const found = r.found && done;
+    const cells = [];
+    if (m > 0 && (i + m <= from || i >= to)) cells.push(elsewhere(i, to));
+    else
+        for (let c = from; c < to; c++) {
+            const k = c - r.position;
+            const now = current && k === made - 1 ? ' av-now' : '';
+            cells.push(k < 0 || k >= m ? blank() : cell(q.pattern[k], mark(r, k, made) + now));
+        }
     return el(
         'div',
-        {
-            class: `av-row${current ? ' av-current' : ''}${r.found ? ' av-found' : ''}`,
-            role: 'option',
-            id: `${idPrefix}${i}`,
-            'data-row': i,
-            'aria-selected': String(current),
-            'aria-setsize': q.rowCount,
-            'aria-posinset': i + 1,
-        },
-        el('span', { class: 'av-sr' }, rowSentence(q, r)),
-        shown('av-num av-pos', `${current ? '▶ ' : ''}${fmt(i)}`),
-        shown('av-num av-matched', fmt(r.matched)),
-        shown('av-num av-count', fmt(r.compares)),
-        shown('av-result', r.found ? el('span', { class: 'av-found-word' }, 'found') : ''),
+        { class: `av-row${current ? ' av-current' : ''}${found ? ' av-found' : ''}`, ...attributes },
+        el('span', { class: 'av-sr' }, rowSentence(q, r, made)),
+        pos,
+        shown('av-num av-matched', fmt(equal)),
+        shown('av-num av-count', fmt(addCount(before(q, i), made))),
+        shown('av-result', found ? el('span', { class: 'av-found-word' }, 'found') : ''),
         el('span', { class: 'av-cells', 'aria-hidden': 'true' }, ...cells),
     );
 }

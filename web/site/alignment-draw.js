@@ -6,6 +6,7 @@
 // the rows drawn stay in view at its top.
 import { formatCount as fmt } from './bytes.js';
 import { alignmentRow, patternCells, rulerCells, textCells } from './alignment-cells.js';
+import { stepNumber } from './alignment-steps.js';
 import * as words from './alignment-words.js';
 import { el } from './dom.js';
 
@@ -33,6 +34,7 @@ export function drawView(root, ui, state, at) {
     mark(root, 'queries', String(state.listed));
     mark(root, 'selected', q ? String(q.index) : '');
     mark(root, 'step', win.step === null ? 'all' : String(win.step));
+    mark(root, 'comparison', win.step === null ? '' : String(stepNumber(q, win.at)));
     drawPicker(ui, state);
     drawPlay(root, ui, state);
     if (!q) {
@@ -47,7 +49,7 @@ export function drawView(root, ui, state, at) {
     const rowPx = at.fit();
     drawCells(ui, win, at.idPrefix, rowPx);
     drawControls(ui, win);
-    ui.detail.textContent = words.stepSentence(q, win.step);
+    ui.detail.textContent = words.stepSentence(q, win.at);
 }
 
 // The latest PICKER_LIMIT queries, the one shown selected; options are
@@ -100,20 +102,20 @@ function drawQuery(root, ui, q) {
 }
 
 function drawCells(ui, win, idPrefix, rowPx) {
-    const { query: q, step, top, left: from } = win;
+    const { query: q, at: step, top, left: from } = win;
     const to = Math.min(q.text.length, from + win.columns);
     ui.textSays.textContent = words.textSentence(q);
     ui.ruler.replaceChildren(...rulerCells(from, to));
-    ui.textCells.replaceChildren(...textCells(q, from, to, step === null ? null : q.row(step)));
+    ui.textCells.replaceChildren(...textCells(q, from, to, step));
     // No alignment fits: the pattern is shown whole beneath the text.
     if (q.rowCount === 0) ui.patCells.replaceChildren(...patternCells(q, from, win.columns));
     const rows = [];
     for (let i = top; i < Math.min(q.rowCount, top + win.rows); i++) {
-        rows.push(alignmentRow(q, i, from, to, { current: i === step, idPrefix }));
+        rows.push(alignmentRow(q, i, from, to, { step, idPrefix }));
     }
     ui.rows.replaceChildren(...rows);
     if (step === null) ui.list.removeAttribute('aria-activedescendant');
-    else ui.list.setAttribute('aria-activedescendant', `${idPrefix}${step}`);
+    else ui.list.setAttribute('aria-activedescendant', `${idPrefix}${step.row}`);
     ui.window.textContent = words.windowSentence(q, { top, rows: win.rows, from, to });
     drawScroll(ui, win, rowPx);
 }
@@ -143,6 +145,6 @@ function drawControls(ui, win) {
     const at = win.step ?? win.top;
     ui.goto.max = String(Math.max(0, q.rowCount - 1));
     ui.goto.value = String(at);
-    ui.goto.setAttribute('aria-valuetext', `position ${fmt(at)}, alignment ${fmt(at + 1)} of ${fmt(q.rowCount)}`);
+    ui.goto.setAttribute('aria-valuetext', `alignment ${fmt(at)}, of alignments 0 to ${fmt(q.rowCount - 1)}`);
     ui.allButton.setAttribute('aria-pressed', String(win.step === null));
 }

@@ -62,6 +62,9 @@ function keyMove(e, ui, win, screenOfBytes) {
     // Space plays in the rows; on a button it presses the button. A key
     // held down toggles once.
     const play = e.key === 'p' || e.key === 'P' || (e.key === ' ' && e.target === ui.list);
+    if (steps && e.shiftKey && (e.key === 'ArrowDown' || e.key === 'ArrowUp'))
+        return [goTo, e.key === 'ArrowDown' ? 'nextrow' : 'prevrow'];
+    if (steps && (e.key === 'm' || e.key === 'M')) return [goTo, 'nextmatch'];
     if (KEYS[e.key] && steps) return [goTo, KEYS[e.key]];
     if (play && steps) return e.repeat ? [] : [togglePlay];
     if (e.key === 'ArrowLeft' || e.key === 'ArrowRight')

@@ -34,13 +34,18 @@ function steps(ui) {
     );
     ui.steps = el(
         'div',
-        { class: 'av-steps', role: 'group', 'aria-label': 'Step through the alignments', hidden: true },
+        { class: 'av-steps', role: 'group', 'aria-label': 'Step through the comparisons', hidden: true },
         button('first', 'Home', 'First'),
         button('prev', 'ArrowUp', 'Previous'),
         ui.playButton,
         button('next', 'ArrowDown', 'Next'),
         button('last', 'End', 'Last'),
         ui.allButton,
+        button('prevrow', 'Shift+ArrowUp', 'Previous alignment'),
+        button('nextrow', 'Shift+ArrowDown', 'Next alignment'),
+        button('nextmatch', 'M', 'Next with a match', {
+            title: 'The next alignment that matched at least one byte',
+        }),
         el('label', { class: 'av-goto' }, 'Alignment ', ui.goto),
         el('label', { class: 'av-pace' }, 'Pace ', ui.pace),
     );
@@ -129,16 +134,19 @@ function legend(ui) {
         sample('av-ne', 'b'),
         ' boxed and striped: differed ',
         sample('av-plain', 'c'),
-        ' plain: never compared ',
+        ' plain: not compared ',
+        sample('av-eq av-now', 'd'),
+        ' ringed: the comparison shown ',
         sample('av-text-sample av-hex', 'C3'),
         ' two hex digits: a byte that is not printable ASCII',
     );
     ui.keys = el(
         'p',
         { class: 'av-keys', hidden: true },
-        'Keys, once the rows have focus: ↑ and ↓ step, Home and End go to the first and last alignment, ' +
-            'Page Up and Page Down move a screen, Escape shows all, ← and → move along the bytes, ' +
-            'P or Space plays and pauses.',
+        'Keys, once the rows have focus: ↑ and ↓ go one comparison back or on, Shift with ↑ and ↓ one ' +
+            'alignment, M to the next alignment with a match; Home and End go to the first and last ' +
+            'comparison, Page Up and Page Down move a screen of alignments, Escape shows all, ← and → move ' +
+            'along the bytes, P or Space plays and pauses.',
     );
     return [ui.legend, ui.keys];
 }

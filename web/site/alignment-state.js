@@ -4,7 +4,8 @@
 // AlignmentWindow), and what is playing. Plain logic, no DOM and no timers:
 // alignment-view.js draws the state after each move and runs play's timer
 // while `playing` is set.
-import { playFrom, sayEvery } from './alignment-play.js';
+import { playTick, sayEvery } from './alignment-play.js';
+import * as steps from './alignment-steps.js';
 import { AlignmentWindow } from './alignment-window.js';
 import * as words from './alignment-words.js';
 
@@ -21,7 +22,7 @@ export function createViewState(pace) {
         settled: false, // the run is over and its last query marked, or need not be
         chosen: false, // the learner chose a query in the picker
         win: new AlignmentWindow(), // the query and step shown, and what of it
-        playing: false, // the alignments go by at `pace` ms a step
+        playing: false, // the steps go by at `pace` ms each (0: the whole search in about ten seconds)
         pace,
         played: 0, // steps shown since play started
         said: '', // what a screen reader is told of play
@@ -107,26 +108,44 @@ export function goTo(state, move) {
 export function togglePlay(state) {
     const { win } = state;
     const q = win.query;
-    if (state.playing) return halt(state, words.stopSentence(q, win.step, false));
-    if (!q || q.rowCount === 0) return;
-    win.goTo(playFrom(win.step, q.rowCount));
-    // One alignment: shown, with nothing to play.
-    if (win.step >= q.rowCount - 1) return;
+    if (state.playing) return halt(state, words.stopSentence(q, win.at, false));
+    if (!q || q.rowCount === 0 || !(steps.stepTotal(q) > 0)) return;
+    // From the step shown; from the first when all are shown or the last is.
+    const last = steps.lastStep(q);
+    const here = win.at;
+    win.goToStep(here && !sameStep(here, last) ? here : steps.firstStep(q));
+    // One comparison: shown, with nothing to play.
+    if (sameStep(win.at, last)) return;
     state.playing = true;
     state.played = 0;
-    state.said = words.playSentence(q, win.step);
+    state.said = words.playSentence(q, win.at);
 }
 
-// One step of play. While playing, a screen reader is told the step in
-// brief once every SAY_MS at most, and where play stopped.
+const sameStep = (a, b) => a.row === b.row && a.made === b.made;
+
+// The timer's period while playing, in ms.
+export function playPeriod(state) {
+    const q = state.win.query;
+    return playTick(state.pace, q ? steps.stepTotal(q) : 0).ms;
+}
+
+// One tick of play: a step, or at the fastest pace as many as make the
+// whole search last about ten seconds. While playing, a screen reader is
+// told the step in brief once every SAY_MS at most, and where play stopped.
 export function playStep(state) {
     if (!state.playing) return;
     const { win } = state;
     const q = win.query;
-    win.goTo(win.step + 1);
+    const { ms, per } = playTick(state.pace, steps.stepTotal(q));
+    const here = win.at;
+    win.goToStep(
+        per === 1
+            ? steps.nextStep(q, here)
+            : steps.stepAt(q, Math.min(Number(steps.stepTotal(q)), Number(steps.stepNumber(q, here)) + per)),
+    );
     state.played++;
-    if (win.step >= q.rowCount - 1) halt(state, words.stopSentence(q, win.step, true));
-    else if (state.played % sayEvery(state.pace) === 0) state.said = words.playSentence(q, win.step);
+    if (sameStep(win.at, steps.lastStep(q))) halt(state, words.stopSentence(q, win.at, true));
+    else if (state.played % sayEvery(ms) === 0) state.said = words.playSentence(q, win.at);
 }
 
 export function setPace(state, ms) {

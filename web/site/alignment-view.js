@@ -40,7 +40,7 @@ export function createAlignmentView(container) {
         shown = state.win.query;
         container.dispatchEvent(new CustomEvent('queryshown', { detail: shown }));
     }
-    const { act, player } = inStep(state, render);
+    const { act, player } = inStep(state, render, () => reveal(root, ui));
     reader = createReader({
         onRead(queries, readAll) {
             const settled = state.settled;
@@ -50,7 +50,12 @@ export function createAlignmentView(container) {
         },
         onQueries: () => act(moves.listQueries),
     });
-    listenToLearner(root, ui, { state, act, rowPx: screen.rowPx });
+    // The learner's moves bring the step into sight.
+    const move = (...args) => {
+        act(...args);
+        reveal(root, ui);
+    };
+    listenToLearner(root, ui, { state, act: move, rowPx: screen.rowPx });
     const resized = watchWidth(root, () => {
         screen.forget();
         if (state.win.query) screen.fit({ keepStep: true });
@@ -61,21 +66,41 @@ export function createAlignmentView(container) {
 }
 
 // act(move, ...args) makes a move of alignment-state.js, draws the state
-// with render(), and keeps play's timer in step with it.
-function inStep(state, render) {
+// with render(), and keeps play's timer in step with it; each step of play
+// is drawn, then shown().
+function inStep(state, render, shown) {
     const player = createPlayer(() => {
         moves.playStep(state);
         render();
+        shown();
         return state.playing;
     });
     function act(move, ...args) {
         move(state, ...args);
         render();
-        if (player.pace !== state.pace) player.setPace(state.pace);
+        const period = moves.playPeriod(state);
+        if (player.pace !== period) player.setPace(period);
         if (!state.playing) player.stop();
         else if (!player.playing) player.start();
     }
     return { act, player };
+}
+
+// Scrolls the page so that the step's row, and the sentence on it, are in
+// the window, unless the learner is typing elsewhere (in the terminal).
+function reveal(root, ui) {
+    const focus = document.activeElement;
+    if (focus && focus !== document.body && !root.contains(focus)) return;
+    const row = ui.rows.querySelector('.av-current') ?? ui.rows.firstElementChild;
+    if (!row) return;
+    const box = row.getBoundingClientRect();
+    const top = ui.steps.hidden ? box.top : Math.min(box.top, ui.detail.getBoundingClientRect().top);
+    const margin = 8;
+    const room = window.innerHeight - margin;
+    if (top >= margin && box.bottom <= room) return;
+    // Where the sentence and the row do not fit together, the row alone.
+    const from = box.bottom - top <= room - margin ? top : box.top;
+    window.scrollBy(0, from < margin ? from - margin : box.bottom - room);
 }
 
 // What the page holds of the view.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Which part of a query the alignment view shows: the alignment stepped to
-// (null for all of them), the first alignment row on screen (top) and the
+// Which part of a query the alignment view shows: the step, one comparison
+// of an alignment (null for all of them), the first alignment row on screen (top) and the
 // first byte (left), for a screen of `rows` rows and `columns` bytes. Plain
 // state, no DOM.
+import * as steps from './alignment-steps.js';
 
 // The rows scroll in a real scrolling element, whose scroll range stands for
 // the rows there are to scroll past: a row's height each, up to this many
@@ -20,6 +21,7 @@ export class AlignmentWindow {
     show(query) {
         this.query = query;
         this.step = null;
+        this.made = 0;
         this.top = 0;
         this.left = 0;
     }
@@ -30,57 +32,75 @@ export class AlignmentWindow {
         this.clamp();
     }
 
-    // The step that a move leads to: 'first', 'last', 'next', 'prev',
-    // 'pagedown', 'pageup', 'all', or an alignment's number.
+    // The step shown as alignment-steps.js takes it, or null for all.
+    get at() {
+        return this.step === null ? null : { row: this.step, made: this.made };
+    }
+
+    // The step that a move leads to (see alignment-steps.js), or null for
+    // all: 'next' and 'prev' move one comparison; 'nextrow' and 'prevrow'
+    // one alignment, 'pagedown' and 'pageup' a screen of them, each shown
+    // whole; 'first' is the first comparison, 'last' the last; 'nextmatch'
+    // the next alignment that matched a byte; a number, that alignment.
     stepAfter(move) {
-        const here = this.step;
-        const last = this.query.rowCount - 1;
+        const q = this.query;
+        const here = this.at;
+        const screenEnd = Math.min(q.rowCount - 1, this.top + this.rows - 1);
         switch (move) {
             case 'first':
-                return 0;
+                return steps.firstStep(q) ?? steps.alignmentStep(q, 0);
             case 'last':
-                return last;
+                return steps.lastStep(q);
             case 'next':
-                return here === null ? this.top : Math.min(last, here + 1);
+                return here ? steps.nextStep(q, here) : steps.alignmentStart(q, this.top);
             case 'prev':
-                return here === null ? Math.min(last, this.top + this.rows - 1) : Math.max(0, here - 1);
+                return here ? steps.prevStep(q, here) : steps.alignmentStep(q, screenEnd);
+            case 'nextrow':
+                return steps.alignmentStep(q, here ? here.row + 1 : this.top);
+            case 'prevrow':
+                return steps.alignmentStep(q, here ? here.row - 1 : screenEnd);
             case 'pagedown':
-                return Math.min(last, (here ?? this.top) + this.rows);
+                return steps.alignmentStep(q, (here?.row ?? this.top) + this.rows);
             case 'pageup':
-                return Math.max(0, (here ?? this.top) - this.rows);
+                return steps.alignmentStep(q, (here?.row ?? this.top) - this.rows);
+            case 'nextmatch':
+                return steps.nextMatchStep(q, here ?? { row: this.top - 1, made: 0 });
             case 'all':
                 return null;
             default:
-                return Math.max(0, Math.min(last, move));
+                return steps.alignmentStep(q, move);
         }
     }
 
-    // Returns false when the query has no alignment to step to.
+    // Goes to a step, as stepAfter() gives it or as { row, made }.
     goTo(move) {
-        if (!this.query || this.query.rowCount === 0) return false;
-        this.step = this.stepAfter(move);
-        if (this.step !== null) this.follow();
-        return true;
+        if (!this.query || this.query.rowCount === 0) return;
+        this.goToStep(typeof move === 'object' ? move : this.stepAfter(move));
+    }
+
+    goToStep(s) {
+        this.step = s ? s.row : null;
+        this.made = s ? s.made : 0;
+        if (s) this.follow();
     }
 
     // Brings the step's row on screen, and the bytes it compared: the whole
-    // alignment when it fits, else the byte that differed (or the first byte
-    // of a match) with as many of the matched bytes before it as fit.
+    // alignment when it fits, else the byte of the comparison shown, with a
+    // quarter of the screen before it (the bytes matched so far).
     follow() {
         const { step, columns } = this;
         if (step < this.top) this.top = step;
         if (step >= this.top + this.rows) this.top = step - this.rows + 1;
         const m = this.query.pattern.length;
-        const r = this.query.row(step);
-        const start = r.position;
+        const start = step;
         const end = start + m;
-        if (start >= this.left && end <= this.left + columns) return;
+        if (start >= this.left && end <= this.left + columns) return this.clamp();
         if (m <= columns) {
             this.left = start < this.left ? start : end - columns;
         } else {
-            const focus = r.found ? start : start + r.matched;
+            const focus = start + Math.max(0, this.made - 1);
             if (focus < this.left || focus >= this.left + columns)
-                this.left = r.found ? start : focus - columns + Math.min(4, columns);
+                this.left = focus - start < columns ? start : focus - Math.floor(columns / 4);
         }
         this.clamp();
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The alignment view's sentences about a query (see transcript.js) and its
 // rows: plain text, for the screen and for screen readers alike.
-import { byteWord, formatCount as fmt, wordText } from './bytes.js';
+import { byteWord, formatCount as fmt, sameCount, wordText } from './bytes.js';
+import { comparisonOf, madeBy, stepNumber, stepTotal, worstCase } from './alignment-steps.js';
 
-export const plural = (n, one, many = `${one}s`) => `${fmt(n)} ${n === 1 ? one : many}`;
+export const plural = (n, one, many = `${one}s`) => `${fmt(n)} ${sameCount(n, 1) ? one : many}`;
 
 // The query as the picker offers it.
 export function queryLabel(q) {
@@ -20,11 +21,24 @@ export function querySentence(q) {
     return (
         `Pattern ${wordText(q.pattern)} (${plural(m, 'byte')}) in text ${wordText(q.text)} (${plural(n, 'byte')}): ` +
         (q.found ? `found at ${fmt(q.offset)}` : 'no match') +
-        `, ${plural(q.rowCount, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}.` +
+        `, ${plural(q.rowCount, 'alignment')}, ${plural(q.summary ?? 0, 'comparison')}, ${boundWords(q)}.` +
         (q.afterEnd
             ? ' Made after the input ended: a word not typed is the preset, foo for the pattern, xyzzyfo for the text.'
             : '')
     );
+}
+
+// The count against the most the search could make: each alignment that
+// fits comparing the whole pattern, m·(n−m+1).
+export function boundWords(q) {
+    const m = q.pattern.length;
+    const { alignments, most } = worstCase(q);
+    if (alignments === 0) return 'at most 0: the pattern does not fit in the text';
+    const bound = `at most ${fmt(most)} (${plural(m, 'byte')} × ${plural(alignments, 'alignment')})`;
+    const count = q.summary ?? q.total;
+    return !sameCount(most, 0) && sameCount(count, most)
+        ? `${bound}: the worst case, every alignment compared the whole pattern`
+        : bound;
 }
 
 // Whether the comparisons drawn add up to the program's own count.
@@ -68,9 +82,14 @@ export function windowSentence(q, { top, rows, from, to }) {
     return rowsPart + (n > to - from ? `; bytes ${fmt(from)} to ${fmt(to - 1)} of ${fmt(n)}.` : '.');
 }
 
-export function rowSentence(q, r) {
+// Alignment r with `made` of its comparisons done (all, unless it is the
+// step's and the step is partway through it).
+export function rowSentence(q, r, made = madeBy(q, r.position)) {
     const at = `Position ${fmt(r.position)}`;
-    const so = `${plural(r.compares, 'comparison')} so far`;
+    const so = `${plural(stepNumber(q, { row: r.position, made }), 'comparison')} so far`;
+    if (q.pattern.length === 0) return `${at}: found at once, as an empty pattern matches with no comparison.`;
+    if (made < madeBy(q, r.position))
+        return `${at}: ${plural(made, 'byte')} matched so far, the rest not yet compared; ${so}.`;
     if (r.found) return `${at}: found, all ${plural(r.matched, 'byte')} matched; ${so}.`;
     const k = r.position + r.matched;
     const diff =
@@ -80,33 +99,48 @@ export function rowSentence(q, r) {
     return `${at}: ${fmt(r.matched)} matched, then ${diff} differed; ${so}.`;
 }
 
-// The alignment stepped to, or all of them when step is null.
-export function stepSentence(q, step) {
+export const laterSentence = (i) => `Position ${fmt(i)}: not yet tried.`;
+
+// The comparison that step s shows, or all of the search when s is null.
+export function stepSentence(q, s) {
     const rows = q.rowCount;
     if (rows === 0) return '';
-    if (step === null) {
+    if (s === null) {
         const failed = q.found ? rows - 1 : rows;
         return (
             `All ${plural(rows, 'alignment')}: ${fmt(failed)} failed` +
             (q.found ? `, then the pattern matched at ${fmt(q.offset)}.` : ', and none matched.')
         );
     }
-    const r = q.row(step);
-    const here = r.compares - (step > 0 ? q.row(step - 1).compares : 0);
-    const made = here === 1 ? 'one' : fmt(here);
-    return `Alignment ${fmt(step + 1)} of ${fmt(rows)}. ${rowSentence(q, r)} This alignment made ${made} of them.`;
+    if (s.made === 0)
+        return 'No comparison: an empty pattern matches at once, at position 0, before any byte is compared.';
+    const c = comparisonOf(q, s);
+    const head = `${comparisonWords(q, s)}: alignment ${fmt(c.i)}, pattern byte ${fmt(c.j)}: text ${byteWord(c.textByte)} against pattern ${byteWord(c.patternByte)}: `;
+    if (c.found)
+        return `${head}they are equal, the last of the pattern's ${plural(q.pattern.length, 'byte')}, so the pattern is found at ${fmt(c.i)}.`;
+    if (c.equal) return `${head}they are equal, so alignment ${fmt(c.i)} goes on to pattern byte ${fmt(c.j + 1)}.`;
+    const fails = c.j === 0 ? 'fails at once' : `fails after ${plural(c.j, 'match', 'matches')}`;
+    const cost = `It made ${plural(c.j + 1, 'comparison')}${c.j === 0 ? '' : `: ${fmt(c.j)} equal, then this one`}.`;
+    const end = c.i === rows - 1 ? ' That was the last alignment: the pattern is not in the text.' : '';
+    return `${head}they differ, so alignment ${fmt(c.i)} ${fails}. ${cost}${end}`;
 }
 
-// Alignment step, briefly, as said while playing.
-export function playSentence(q, step) {
-    const r = q.row(step);
-    const how = r.found ? 'found' : `${fmt(r.matched)} matched`;
-    return `Alignment ${fmt(step + 1)} of ${fmt(q.rowCount)}: position ${fmt(r.position)}, ${how}.`;
+// "Comparison K of N", N the program's count.
+function comparisonWords(q, s) {
+    return `Comparison ${fmt(stepNumber(q, s))} of ${fmt(q.summary ?? stepTotal(q))}`;
 }
 
-// Play stopped at step: by the learner's pause, or at the last alignment.
-export function stopSentence(q, step, atEnd) {
+// Step s, briefly, as said while playing.
+export function playSentence(q, s) {
+    if (s.made === 0) return stepSentence(q, s);
+    const c = comparisonOf(q, s);
+    const how = c.found ? 'equal: found' : c.equal ? 'equal' : 'they differ';
+    return `${comparisonWords(q, s)}: alignment ${fmt(c.i)}, pattern byte ${fmt(c.j)}, ${how}.`;
+}
+
+// Play stopped at step s: by the learner's pause, or at the last comparison.
+export function stopSentence(q, s, atEnd) {
     return atEnd
-        ? `Played to the last alignment. ${stepSentence(q, step)}`
-        : `Paused at alignment ${fmt(step + 1)} of ${fmt(q.rowCount)}.`;
+        ? `Played to the last comparison. ${stepSentence(q, s)}`
+        : `Paused at ${comparisonWords(q, s).toLowerCase()}.`;
 }

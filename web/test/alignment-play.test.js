@@ -1,34 +1,39 @@
 // SPDX-License-Identifier: MIT
-// Playing a query: where play starts, which steps are said, and the timer,
+// Playing a query: its paces, which steps are said, and the timer,
 // run on timers of the test's own so that no case waits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { DEFAULT_PACE, PACES, SAY_MS, createPlayer, playFrom, sayEvery } from '../site/alignment-play.js';
-
-test('play starts at the step shown, or at the first when all or the last are shown', () => {
-    for (const [step, rows, want] of [
-        [null, 4, 0],
-        [0, 4, 0],
-        [2, 4, 2],
-        [3, 4, 0],
-        [0, 1, 0],
-    ])
-        assert.equal(playFrom(step, rows), want, `step ${step} of ${rows}`);
-});
+import { DEFAULT_PACE, PACES, SAY_MS, createPlayer, playTick, sayEvery } from '../site/alignment-play.js';
 
 test('the paces, slow to fast, and the steps said at each', () => {
     assert.deepEqual(
-        PACES.map(({ ms }) => [ms, sayEvery(ms)]),
+        PACES.map(({ ms }) => [ms, sayEvery(playTick(ms, 14).ms)]),
         [
             [2000, 1],
             [1000, 2],
             [500, 4],
             [250, 8],
+            [100, 20],
+            [0, 3],
         ],
     );
     assert.ok(PACES.some(({ ms }) => ms === DEFAULT_PACE));
     // At every pace, one step said every SAY_MS at most.
-    for (const { ms } of PACES) assert.ok(ms * sayEvery(ms) >= SAY_MS);
+    for (const { ms } of PACES) assert.ok(playTick(ms, 14).ms * sayEvery(playTick(ms, 14).ms) >= SAY_MS);
+});
+
+test('the whole search in about ten seconds: a tick of 50 ms at least, as many steps a tick as it needs', () => {
+    for (const [total, ms, per] of [
+        [1, 10000, 1],
+        [14, 715, 1],
+        [200, 50, 1],
+        [201, 50, 1],
+        [1000, 50, 5],
+        [196098000, 50, 980490],
+        [2n ** 62n, 50, 2 ** 62 / 200],
+    ])
+        assert.deepEqual(playTick(0, total), { ms, per }, `${total} steps`);
+    assert.deepEqual(playTick(250, 1000), { ms: 250, per: 1 });
 });
 
 // Timers that run when the test says, each recorded with its delay.

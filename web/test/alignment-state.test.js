@@ -14,7 +14,8 @@ const queriesOf = (input) => parseTranscript(new Uint8Array(nativeOutput(input))
 // An event: { read: n, ended, inputEnded } gives the run's output up to its
 // n-th query and reads it all; 'list' offers what was read; [move, ...args]
 // is a move of the learner's or of play's timer. After it, `want` holds:
-// shown (the query's index, or null), and when given, step, playing, said
+// shown (the query's index, or null), and when given, step (null for all,
+// or "alignment.comparisons made"), playing, said
 // (a string or a pattern), afterEnd (the marked query's index, or null).
 function run(input, events) {
     const queries = queriesOf(input);
@@ -30,7 +31,7 @@ function run(input, events) {
         }
         const got = {
             shown: state.win.query?.index ?? null,
-            step: state.win.step,
+            step: state.win.step === null ? null : `${state.win.step}.${state.win.made}`,
             playing: state.playing,
             said: state.said,
             afterEnd: queries.findIndex((q) => q.afterEnd),
@@ -114,13 +115,13 @@ test('a new query of the learner stops play and is shown; the one after the inpu
     run(TWO, [
         [{ read: 1 }, {}],
         ['list', { shown: 0 }],
-        [[moves.togglePlay], { shown: 0, step: 0, playing: true, said: /^Alignment 1 of 4: position 0, / }],
-        [[moves.playStep], { step: 1, playing: true }],
+        [[moves.togglePlay], { shown: 0, step: '0.1', playing: true, said: /^Comparison 1 of 6: alignment 0, / }],
+        [[moves.playStep], { step: '1.1', playing: true }],
         [{ read: 2 }, { shown: 0, playing: true }],
         ['list', { shown: 1, step: null, playing: false, said: '' }],
-        [[moves.togglePlay], { shown: 1, step: 0, playing: true }],
+        [[moves.togglePlay], { shown: 1, step: '0.1', playing: true }],
         [{ read: 3, ended: true, inputEnded: true }, { playing: true }],
-        ['list', { shown: 1, step: 0, playing: true, afterEnd: 2 }],
+        ['list', { shown: 1, step: '0.1', playing: true, afterEnd: 2 }],
         [[moves.choose, 2], { shown: 2, step: null, playing: false, said: '' }],
     ]);
 });
@@ -131,25 +132,27 @@ test('play: from the step shown to the last, paused, stopped by a step by hand',
         [
             'to the last, then again from the first',
             [
-                [[moves.togglePlay], { step: 0, playing: true }],
-                [[moves.playStep], { step: 1, playing: true }],
-                [[moves.playStep], { step: 2, playing: true }],
+                [[moves.togglePlay], { step: '0.1', playing: true }],
+                [[moves.playStep], { step: '1.1', playing: true }],
+                [[moves.playStep], { step: '2.1', playing: true }],
+                [[moves.playStep], { step: '2.2', playing: true }],
+                [[moves.playStep], { step: '3.1', playing: true }],
                 [
                     [moves.playStep],
-                    { step: 3, playing: false, said: /^Played to the last alignment\. Alignment 4 of 4/ },
+                    { step: '3.2', playing: false, said: /^Played to the last comparison\. Comparison 6 of 6: / },
                 ],
-                [[moves.playStep], { step: 3, playing: false }],
-                [[moves.togglePlay], { step: 0, playing: true }],
+                [[moves.playStep], { step: '3.2', playing: false }],
+                [[moves.togglePlay], { step: '0.1', playing: true }],
             ],
         ],
         [
             'paused, and resumed from there',
             [
-                [[moves.goTo, 'next'], { step: 0 }],
-                [[moves.goTo, 'next'], { step: 1 }],
-                [[moves.togglePlay], { step: 1, playing: true, said: /^Alignment 2 of 4: / }],
-                [[moves.togglePlay], { step: 1, playing: false, said: 'Paused at alignment 2 of 4.' }],
-                [[moves.togglePlay], { step: 1, playing: true }],
+                [[moves.goTo, 'next'], { step: '0.1' }],
+                [[moves.goTo, 'next'], { step: '1.1' }],
+                [[moves.togglePlay], { step: '1.1', playing: true, said: /^Comparison 2 of 6: / }],
+                [[moves.togglePlay], { step: '1.1', playing: false, said: 'Paused at comparison 2 of 6.' }],
+                [[moves.togglePlay], { step: '1.1', playing: true }],
             ],
         ],
         [
@@ -158,7 +161,7 @@ test('play: from the step shown to the last, paused, stopped by a step by hand',
                 [[moves.togglePlay], { playing: true }],
                 [[moves.goTo, 'all'], { step: null, playing: false, said: '' }],
                 [[moves.togglePlay], { playing: true }],
-                [[moves.goTo, 'last'], { step: 3, playing: false, said: '' }],
+                [[moves.goTo, 'last'], { step: '3.2', playing: false, said: '' }],
             ],
         ],
         [
@@ -174,10 +177,12 @@ test('play: from the step shown to the last, paused, stopped by a step by hand',
 });
 
 test('play says a step in brief every so many steps, by the pace', () => {
-    // 13 alignments: at 2 s a step every step is said; at 250 ms, every 8th.
+    // 14 comparisons: at 2 s a step every step is said; at 250 ms, every
+    // 8th; the whole search in ten seconds, a step every 715 ms, every 3rd.
     for (const [pace, said] of [
-        [2000, [2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]],
+        [2000, [2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13]],
         [250, [9]],
+        [0, [4, 7, 10, 13]],
     ]) {
         const state = run('ab xxxxxxxxxxxxab\n', [
             [{ read: 1 }, {}],
@@ -189,17 +194,39 @@ test('play says a step in brief every so many steps, by the pace', () => {
         while (state.playing) {
             const before = state.said;
             moves.playStep(state);
-            if (state.playing && state.said !== before) heard.push(Number(state.said.match(/^Alignment (\d+)/)[1]));
+            if (state.playing && state.said !== before) heard.push(Number(state.said.match(/^Comparison (\d+)/)[1]));
         }
         assert.deepEqual(heard, said, `at ${pace} ms`);
     }
 });
 
-test('one alignment shows its step with nothing to play; no alignment, nothing', () => {
-    run('abc abc\n', [
+test('the fastest pace plays any search in about ten seconds, a frame or more a tick', () => {
+    // 2,002 and 200,002 comparisons: a tick every 50 ms, as many steps a
+    // tick as make 200 ticks.
+    for (const xs of [2000, 200000]) {
+        const state = run(`ab ${'x'.repeat(xs)}ab\n`, [
+            [{ read: 1 }, {}],
+            ['list', { shown: 0 }],
+        ]);
+        moves.setPace(state, 0);
+        moves.togglePlay(state);
+        assert.equal(moves.playPeriod(state), 50);
+        let ticks = 0;
+        while (state.playing) {
+            moves.playStep(state);
+            ticks++;
+        }
+        assert.ok(ticks >= 190 && ticks <= 210, `${xs}: ${ticks} ticks of 50 ms`);
+        assert.equal(state.win.step, xs);
+        assert.match(state.said, /^Played to the last comparison\. /);
+    }
+});
+
+test('one comparison shows its step with nothing to play; no alignment, nothing', () => {
+    run('a a\n', [
         [{ read: 1 }, {}],
         ['list', {}],
-        [[moves.togglePlay], { step: 0, playing: false, said: '' }],
+        [[moves.togglePlay], { step: '0.1', playing: false, said: '' }],
     ]);
     run('abcd abc\n', [
         [{ read: 1 }, {}],
@@ -230,7 +257,7 @@ test('resized, the step shown stays on screen when asked', () => {
         const state = run('ab xxxxxxxxxxxxab\n', [
             [{ read: 1 }, {}],
             ['list', {}],
-            [[moves.goTo, 'last'], { step: 12 }],
+            [[moves.goTo, 'last'], { step: '12.2' }],
         ]);
         moves.scrollTo(state, 0);
         moves.resize(state, 4, 5, { keepStep });

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // What of a query the alignment view shows after the learner's moves, for
 // queries read from the native program's output. Each case: the moves in
-// turn, and the step, the first row and the first byte on screen after each.
+// turn, and the step (alignment and comparisons made), the first row and
+// the first byte on screen after each.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { AlignmentWindow, MAX_SCROLL_PX } from '../site/alignment-window.js';
+import { madeBy, stepNumber } from '../site/alignment-steps.js';
 import { parseTranscript } from '../site/transcript.js';
 import { nativeOutput } from './program.js';
 
@@ -15,10 +17,10 @@ function moves(query, rows, columns, steps) {
     win.show(query);
     win.resize(rows, columns);
     for (const [move, want] of steps) {
-        if (typeof move === 'string' || typeof move === 'number') assert.equal(win.goTo(move), true);
+        if (typeof move === 'string' || typeof move === 'number') win.goTo(move);
         else if ('pan' in move) win.pan(move.pan);
         else assert.equal(win.scroll(move.scroll), want.moved, `scroll ${move.scroll}`);
-        const got = { step: win.step, top: win.top, left: win.left };
+        const got = { step: win.step, made: win.made, top: win.top, left: win.left };
         const where = { ...want };
         delete where.moved;
         assert.deepEqual(got, where, JSON.stringify(move));
@@ -26,35 +28,48 @@ function moves(query, rows, columns, steps) {
 }
 
 test('stepping through 13 alignments, 4 rows and 5 bytes at a time', () => {
-    // ab in xxxxxxxxxxxxab: found at the 13th alignment.
+    // ab in xxxxxxxxxxxxab: twelve misses at once, then found at 12.
     moves(firstQuery('ab xxxxxxxxxxxxab\n'), 4, 5, [
-        ['next', { step: 0, top: 0, left: 0 }],
-        ['next', { step: 1, top: 0, left: 0 }],
-        ['last', { step: 12, top: 9, left: 9 }],
-        ['pageup', { step: 8, top: 8, left: 8 }],
-        ['first', { step: 0, top: 0, left: 0 }],
-        ['prev', { step: 0, top: 0, left: 0 }],
-        ['pagedown', { step: 4, top: 1, left: 1 }],
-        ['all', { step: null, top: 1, left: 1 }],
-        ['prev', { step: 4, top: 1, left: 1 }],
-        [99, { step: 12, top: 9, left: 9 }],
-        [{ pan: -100 }, { step: 12, top: 9, left: 0 }],
-        [{ pan: 100 }, { step: 12, top: 9, left: 9 }],
-        [{ scroll: -2 }, { step: 12, top: 7, left: 9, moved: true }],
-        [{ scroll: 5 }, { step: 12, top: 9, left: 9, moved: true }],
-        [{ scroll: 1 }, { step: 12, top: 9, left: 9, moved: false }],
+        ['next', { step: 0, made: 1, top: 0, left: 0 }],
+        ['next', { step: 1, made: 1, top: 0, left: 0 }],
+        ['last', { step: 12, made: 2, top: 9, left: 9 }],
+        ['prev', { step: 12, made: 1, top: 9, left: 9 }],
+        ['prev', { step: 11, made: 1, top: 9, left: 9 }],
+        ['pageup', { step: 7, made: 1, top: 7, left: 7 }],
+        ['first', { step: 0, made: 1, top: 0, left: 0 }],
+        ['prev', { step: 0, made: 1, top: 0, left: 0 }],
+        ['nextrow', { step: 1, made: 1, top: 0, left: 0 }],
+        ['prevrow', { step: 0, made: 1, top: 0, left: 0 }],
+        ['nextmatch', { step: 12, made: 1, top: 9, left: 9 }],
+        ['pagedown', { step: 12, made: 2, top: 9, left: 9 }],
+        ['all', { step: null, made: 0, top: 9, left: 9 }],
+        ['prev', { step: 12, made: 2, top: 9, left: 9 }],
+        [4, { step: 4, made: 1, top: 4, left: 4 }],
+        [99, { step: 12, made: 2, top: 9, left: 9 }],
+        [{ pan: -100 }, { step: 12, made: 2, top: 9, left: 0 }],
+        [{ pan: 100 }, { step: 12, made: 2, top: 9, left: 9 }],
+        [{ scroll: -2 }, { step: 12, made: 2, top: 7, left: 9, moved: true }],
+        [{ scroll: 5 }, { step: 12, made: 2, top: 9, left: 9, moved: true }],
+        [{ scroll: 1 }, { step: 12, made: 2, top: 9, left: 9, moved: false }],
+        ['all', { step: null, made: 0, top: 9, left: 9 }],
+        ['next', { step: 9, made: 1, top: 9, left: 9 }],
     ]);
 });
 
-test('a pattern wider than the screen shows the byte that differed', () => {
+test('a pattern wider than the screen: the bytes shown follow the comparison', () => {
     // aaaaab in aaaaaaaaaab: every alignment but the last fails at its 6th
-    // byte, which comes on screen with as many matched bytes before it as fit.
+    // byte; 4 bytes on screen, the comparison a quarter in once it leaves.
     moves(firstQuery('aaaaab aaaaaaaaaab\n'), 3, 4, [
-        ['first', { step: 0, top: 0, left: 5 }],
-        ['next', { step: 1, top: 0, left: 5 }],
-        ['last', { step: 5, top: 3, left: 5 }],
-        [{ pan: -5 }, { step: 5, top: 3, left: 0 }],
-        ['first', { step: 0, top: 0, left: 5 }],
+        ['first', { step: 0, made: 1, top: 0, left: 0 }],
+        ['next', { step: 0, made: 2, top: 0, left: 0 }],
+        ['next', { step: 0, made: 3, top: 0, left: 0 }],
+        ['next', { step: 0, made: 4, top: 0, left: 0 }],
+        ['next', { step: 0, made: 5, top: 0, left: 3 }],
+        ['next', { step: 0, made: 6, top: 0, left: 3 }],
+        ['next', { step: 1, made: 1, top: 0, left: 1 }],
+        ['last', { step: 5, made: 6, top: 3, left: 7 }],
+        [{ pan: -5 }, { step: 5, made: 6, top: 3, left: 2 }],
+        ['prev', { step: 5, made: 5, top: 3, left: 7 }],
     ]);
 });
 
@@ -62,7 +77,7 @@ test('a query with no alignment has nothing to step to', () => {
     const win = new AlignmentWindow();
     win.show(firstQuery('abcd abc\n'));
     win.resize(1, 10);
-    assert.equal(win.goTo('next'), false);
+    win.goTo('next');
     assert.equal(win.step, null);
 });
 
@@ -70,8 +85,8 @@ test('a pattern longer than its text: its bytes past the text can be panned to',
     // No alignment fits: the pattern is drawn whole beneath the text.
     const query = firstQuery('abcdefghijklmnopqrstuvwxyz xy\n');
     moves(query, 1, 10, [
-        [{ pan: 100 }, { step: null, top: 0, left: 16 }],
-        [{ pan: -3 }, { step: null, top: 0, left: 13 }],
+        [{ pan: 100 }, { step: null, made: 0, top: 0, left: 16 }],
+        [{ pan: -3 }, { step: null, made: 0, top: 0, left: 13 }],
     ]);
 });
 
@@ -85,71 +100,49 @@ function queryOf(m, n) {
 
 // Whether the window shows the step's row and the bytes that a learner
 // looks at: the whole alignment when the pattern fits the window, else the
-// byte that differed (the first byte, when found).
+// text byte of the comparison shown.
 function assertShown(win, what) {
-    const { step, top, left, rows, columns, query } = win;
+    const { step, made, top, left, rows, columns, query } = win;
     assert.ok(top <= step && step < top + rows, `${what}: row ${step} on screen from ${top}`);
-    const r = query.row(step);
     const m = query.pattern.length;
-    if (m <= columns) assert.ok(left <= r.position && r.position + m <= left + columns, `${what}: bytes from ${left}`);
+    if (m <= columns) assert.ok(left <= step && step + m <= left + columns, `${what}: bytes from ${left}`);
     else {
-        const focus = r.found ? r.position : r.position + r.matched;
+        const focus = step + made - 1;
         assert.ok(left <= focus && focus < left + columns, `${what}: byte ${focus} from ${left}`);
     }
     assert.ok(left >= 0 && left <= Math.max(0, win.width - columns), `${what}: left ${left}`);
 }
 
-test('First, Previous, Next and Last go one alignment at a time and stop at both ends, each shown', () => {
-    const rows = 3;
-    const columns = 5;
-    for (const m of [1, columns - 1, columns, columns + 1]) {
-        for (const n of [m, m + 1, m + rows - 1, m + rows, m + rows + 1, columns, columns + 1, 3 * columns]) {
-            const query = queryOf(m, n);
-            const last = query.rowCount - 1;
-            const win = new AlignmentWindow();
-            win.show(query);
-            win.resize(rows, columns);
-            const what = (move) => `pattern ${m}, text ${Math.max(n, m)}: ${move}`;
-            const go = (move, want) => {
-                assert.equal(win.goTo(move), true);
-                assert.equal(win.step, want, what(move));
-                if (want !== null) assertShown(win, what(move));
-            };
-            go('first', 0);
-            go('prev', 0);
-            for (let i = 1; i <= last; i++) go('next', i);
-            go('next', last);
-            go('last', last);
-            for (let i = last - 1; i >= 0; i--) go('prev', i);
-            go('last', last);
-            go('first', 0);
-            // From all the alignments shown: the first on screen, or the last.
-            go('all', null);
-            win.scroll(last);
-            go('next', win.top);
-            go('all', null);
-            go('prev', Math.min(last, win.top + rows - 1));
-        }
-    }
-});
-
-test('a pattern as wide as the window, or one byte more or less, is shown whole where it fits', () => {
-    // Every alignment stepped to, from either side, on texts about as wide.
+test('Next and Previous go one comparison at a time through all of them and stop at both ends, each shown', () => {
     for (const columns of [4, 8]) {
-        for (const m of [columns - 1, columns, columns + 1]) {
-            for (const n of [m, columns, columns + 1, 2 * columns, 2 * columns + 1]) {
+        for (const m of [1, columns - 1, columns, columns + 1, 3 * columns]) {
+            for (const n of [m, m + 1, m + 3, columns + 1, 3 * columns]) {
                 const query = queryOf(m, n);
                 const win = new AlignmentWindow();
                 win.show(query);
-                win.resize(2, columns);
-                const steps = [...Array(query.rowCount).keys()];
-                for (const step of [...steps, ...steps.reverse()]) {
-                    win.goTo(step);
-                    assertShown(win, `pattern ${m}, text ${Math.max(n, m)}, ${columns} columns: step ${step}`);
-                }
-                // Whole from the start: a pattern as wide as the window at 0.
+                win.resize(3, columns);
+                const what = `pattern ${m}, text ${Math.max(n, m)}, ${columns} columns`;
                 win.goTo('first');
-                if (m <= columns) assert.equal(win.left, 0);
+                const all = query.summary;
+                for (let k = 1; k <= all; k++) {
+                    assert.equal(stepNumber(query, win.at), k, `${what}: comparison ${k}`);
+                    assertShown(win, `${what}: comparison ${k}`);
+                    win.goTo('next');
+                }
+                assert.deepEqual(win.at, { row: query.rowCount - 1, made: madeBy(query, query.rowCount - 1) });
+                for (let k = all; k >= 1; k--) {
+                    assert.equal(stepNumber(query, win.at), k, `${what}: back to ${k}`);
+                    assertShown(win, `${what}: back to ${k}`);
+                    win.goTo('prev');
+                }
+                assert.deepEqual(win.at, { row: 0, made: 1 });
+                // Each alignment gone to whole, from either side.
+                const rows = [...Array(query.rowCount).keys()];
+                for (const i of [...rows, ...rows.reverse()]) {
+                    win.goTo(i);
+                    assert.equal(win.made, madeBy(query, i));
+                    assertShown(win, `${what}: alignment ${i}`);
+                }
             }
         }
     }

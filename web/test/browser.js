@@ -43,10 +43,13 @@
 //   assertSameAsNative(page, input): fails unless the program in the page
 //       wrote, in the current run, the native program's bytes for input (a
 //       string or a Buffer).
-//   alignmentView(page) -> what the alignment view shows: {step, rows,
-//       check, setsize}, each row {line, selected, marked}, its line
-//       reading "position matched compares [found] | cells", a cell being
-//       =x (matched), !x (differed) or .x (never compared).
+//   alignmentView(page) -> what the alignment view shows: {step,
+//       comparison, detail, status, rows, check, setsize}, each row {line,
+//       selected, marked}, its line reading "position matched compares
+//       [found] | cells", a cell being =x (matched), !x (differed) or .x
+//       (not compared), with * after the comparison shown; a row whose
+//       bytes are not on screen reads "| → at N", one not yet reached
+//       "position not yet tried".
 //   typeKeys(page, keys), control(page, letter), paste(page, text)
 //       Keyboard input to the terminal: text and key names as puppeteer's
 //       keyboard takes them ('Enter', 'Backspace'), a Ctrl chord, and a
@@ -332,22 +335,31 @@ export async function alignmentView(page) {
         const root = document.querySelector('.av');
         const rows = [...root.querySelectorAll('.av-row[data-row]')].map((r) => {
             const text = (sel) => r.querySelector(sel).textContent.replace('▶ ', '');
+            const marked = r.querySelector('.av-pos').textContent.startsWith('▶');
+            const selected = r.getAttribute('aria-selected') === 'true';
+            if (r.classList.contains('av-later')) return { line: `${text('.av-pos')} not yet tried`, selected, marked };
             const found = r.querySelector('.av-result').textContent ? ' found' : '';
+            const elsewhere = r.querySelector('.av-elsewhere')?.textContent;
             const cells = [...r.querySelectorAll('.av-cells .av-cell')]
                 .filter((c) => c.textContent)
                 .map(
                     (c) =>
                         (c.classList.contains('av-eq') ? '=' : c.classList.contains('av-ne') ? '!' : '.') +
-                        c.textContent,
+                        c.textContent +
+                        (c.classList.contains('av-now') ? '*' : ''),
                 );
+            const drawn = elsewhere ?? cells.join(' ');
             return {
-                line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${cells.join(' ')}`,
-                selected: r.getAttribute('aria-selected') === 'true',
-                marked: r.querySelector('.av-pos').textContent.startsWith('▶'),
+                line: `${text('.av-pos')} ${text('.av-matched')} ${text('.av-count')}${found} | ${drawn}`,
+                selected,
+                marked,
             };
         });
         return {
             step: root.dataset.step,
+            comparison: root.dataset.comparison,
+            detail: root.querySelector('.av-detail').textContent,
+            status: root.querySelector('.av-status').textContent,
             rows,
             check: root.querySelector('.av-check').textContent,
             setsize: root.querySelector('.av-row[data-row]')?.getAttribute('aria-setsize'),

@@ -22,17 +22,29 @@ import { nativeOutput } from '../program.js';
 // Every alignment fails at the pattern's last byte.
 const compareHeavy = `${'a'.repeat(3000)}b\n${'a'.repeat(600000)}\n`;
 
-// The worked example's rows, and keys pressed in turn with the step they
-// lead to and the one row highlighted then.
+// The worked example's rows, all of them.
 const WORKED_ROWS = ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y'];
+// Its six comparisons, one a step, by Next from all shown: the rows after
+// the current one not yet tried, the match drawn only when reached.
+const LATER = (from) => [0, 1, 2, 3].slice(from).map((i) => `${i} not yet tried`);
+const WORKED_STEPS = [
+    ['0 0 1 | !z* .y', ...LATER(1)],
+    ['0 0 1 | !z .y', '1 0 2 | !z* .y', ...LATER(2)],
+    ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 3 | =z* .y', ...LATER(3)],
+    ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y*', ...LATER(3)],
+    ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 1 5 | =z* .y'],
+    ['0 0 1 | !z .y', '1 0 2 | !z .y', '2 1 4 | =z !y', '3 2 6 found | =z =y*'],
+];
+// Keys pressed in turn, with the comparison they lead to and the one row
+// highlighted then.
 const WORKED_KEYS = [
-    { keys: [], step: 'all', current: null },
-    { keys: ['ArrowDown'], step: '0', current: '0 0 1 | !z .y' },
-    { keys: ['ArrowDown', 'ArrowDown'], step: '2', current: '2 1 4 | =z !y' },
-    { keys: ['End'], step: '3', current: '3 2 6 found | =z =y' },
-    { keys: ['ArrowUp'], step: '2', current: '2 1 4 | =z !y' },
-    { keys: ['Home', 'ArrowUp'], step: '0', current: '0 0 1 | !z .y' },
-    { keys: ['Escape'], step: 'all', current: null },
+    { keys: ['End'], comparison: '6', current: '3 2 6 found | =z =y*' },
+    { keys: ['ArrowUp'], comparison: '5', current: '3 1 5 | =z* .y' },
+    { keys: ['Shift+ArrowUp'], comparison: '4', current: '2 1 4 | =z !y*' },
+    { keys: ['Home', 'ArrowUp'], comparison: '1', current: '0 0 1 | !z* .y' },
+    { keys: ['Shift+ArrowDown'], comparison: '2', current: '1 0 2 | !z* .y' },
+    { keys: ['m'], comparison: '3', current: '2 1 3 | =z* .y' },
+    { keys: ['Escape'], comparison: '', current: null },
 ];
 
 // The same for the compare-heavy input, whose rows are too long to list:
@@ -40,10 +52,12 @@ const WORKED_KEYS = [
 // the document at any time.
 const HEAVY_KEYS = [
     { keys: [], step: 'all', first: '0 3,000 3,001 | =a =a =a', rows: 14 },
-    { keys: ['End'], step: '596999', current: '596,999 3,000 1,791,597,000 | =a =a !b', rows: 14 },
-    { keys: ['PageUp'], step: '596985', current: '596,985 3,000 1,791,554,986 | =a =a !b', rows: 14 },
-    { keys: ['Home'], step: '0', current: '0 3,000 3,001 | =a =a !b', rows: 14 },
-    { keys: ['ArrowDown'], step: '1', current: '1 3,000 6,002 | =a =a !b', rows: 14 },
+    { keys: ['End'], step: '596999', current: '596,999 3,000 1,791,597,000 | =a =a !b*', rows: 14 },
+    { keys: ['PageUp'], step: '596985', current: '596,985 3,000 1,791,554,986 | =a =a !b*', rows: 14 },
+    { keys: ['Home'], step: '0', current: '0 1 1 | =a* .a .a', rows: 14 },
+    { keys: ['ArrowDown'], step: '0', current: '0 2 2 | =a =a* .a', rows: 14 },
+    { keys: ['Shift+ArrowDown'], step: '1', current: '1 3,000 6,002 | =a =a !b*', rows: 14 },
+    { keys: ['m'], step: '2', current: '2 1 6,003 | =a* .a .a', rows: 14 },
 ];
 
 const FIXTURE = `<!doctype html>
@@ -72,10 +86,10 @@ window.view = createAlignmentView(document.getElementById('alignment'));
 // play, to pause, and to step by hand, with the step that hand step leads to.
 const PLAY_WAYS = {
     keys: { play: [' '], pause: ['p'], hand: ['Escape'], handStep: 'all' },
-    buttons: { play: '.av-play', pause: '.av-play', hand: '[data-go="last"]', handStep: '3' },
+    buttons: { play: '.av-play', pause: '.av-play', hand: '[data-go="last"]', handStep: '6' },
 };
-// Its run through the 4 alignments, each state as "playing:step".
-const PLAYED_THROUGH = ['yes:0', 'yes:1', 'yes:2', 'no:3'];
+// Its run through the 6 comparisons, each state as "playing:comparison".
+const PLAYED_THROUGH = ['yes:1', 'yes:2', 'yes:3', 'yes:4', 'yes:5', 'no:6'];
 
 // What prefers-reduced-motion changes: the pace at first. The view has no
 // animation or smooth scrolling to leave out.
@@ -171,9 +185,15 @@ const shorten = (line) =>
         return '| ' + (c.length > 3 ? [c[0], c[1], c.at(-1)] : c).join(' ');
     });
 
+// Keys pressed in the rows: a key name, or Shift+ with one.
 async function press(page, keys) {
     await page.focus('.av-list');
-    for (const k of keys) await page.keyboard.press(k);
+    for (const k of keys) {
+        const shifted = k.startsWith('Shift+');
+        if (shifted) await page.keyboard.down('Shift');
+        await page.keyboard.press(shifted ? k.slice(6) : k);
+        if (shifted) await page.keyboard.up('Shift');
+    }
 }
 
 // A fresh page holding only the view.
@@ -186,29 +206,34 @@ async function openView(browser, options = {}) {
 // Keys pressed in the rows, or a button clicked.
 const act = (page, move) => (Array.isArray(move) ? press(page, move) : page.click(move));
 
-// From now on, the view's states as "playing:step", each once.
+// From now on, the view's states as "playing:comparison" ('all' for
+// none), each once.
 async function watchPlay(page) {
     await page.evaluate(() => {
         const root = document.querySelector('.av');
         window.playLog = [];
         const note = () => {
-            const state = `${root.dataset.playing}:${root.dataset.step}`;
+            const state = `${root.dataset.playing}:${root.dataset.comparison || 'all'}`;
             if (window.playLog.at(-1) !== state) window.playLog.push(state);
         };
-        new MutationObserver(note).observe(root, { attributes: true, attributeFilter: ['data-step', 'data-playing'] });
+        new MutationObserver(note).observe(root, {
+            attributes: true,
+            attributeFilter: ['data-comparison', 'data-playing'],
+        });
     });
 }
 
 // The states logged since last asked.
 const playLog = (page) => page.evaluate(() => window.playLog.splice(0));
 
-// Waits until the view plays or not (playing 'yes' or 'no'), at a step
-// when given; then what it shows of play, and the delays of its timers.
+// Waits until the view plays or not (playing 'yes' or 'no'), at a
+// comparison ('all' for none) when given; then what it shows of play, and
+// the delays of its timers.
 async function playState(page, playing, step = null) {
     await page.waitForFunction(
         (playing, step) => {
             const root = document.querySelector('.av');
-            return root.dataset.playing === playing && (step === null || root.dataset.step === step);
+            return root.dataset.playing === playing && (step === null || (root.dataset.comparison || 'all') === step);
         },
         { timeout: 10000, polling: 20 },
         playing,
@@ -217,7 +242,7 @@ async function playState(page, playing, step = null) {
     return page.evaluate(() => {
         const root = document.querySelector('.av');
         return {
-            step: root.dataset.step,
+            step: root.dataset.comparison || 'all',
             button: root.querySelector('.av-play').textContent,
             live: root.querySelector('.av-detail').getAttribute('aria-live'),
             says: root.querySelector('.av-detail + .av-sr').textContent,
@@ -239,10 +264,30 @@ eachBrowser(openView, (name, withView) => {
             );
             assert.match(view.check, /add up to 6, the count in the program's summary line/);
             await assertNoAxeViolations(page);
-            for (const { keys, step, current } of WORKED_KEYS) {
+            assert.match(view.status, /, 6 comparisons, at most 8 \(2 bytes × 4 alignments\)\.$/);
+            // Comparison 1 from all shown, then Next five times.
+            for (const [k, rows] of WORKED_STEPS.entries()) {
+                await page.click('[data-go="next"]');
+                view = await alignmentView(page);
+                assert.equal(view.comparison, String(k + 1));
+                assert.match(view.detail, new RegExp(`^Comparison ${k + 1} of 6: `));
+                assert.deepEqual(
+                    view.rows.map((r) => r.line),
+                    rows,
+                    `comparison ${k + 1}`,
+                );
+            }
+            assert.match(
+                view.detail,
+                /they are equal, the last of the pattern's 2 bytes, so the pattern is found at 3\./,
+            );
+            // Next at the last comparison stays there.
+            await page.click('[data-go="next"]');
+            assert.equal((await alignmentView(page)).comparison, '6');
+            for (const { keys, comparison, current } of WORKED_KEYS) {
                 await press(page, keys);
                 view = await alignmentView(page);
-                assert.equal(view.step, step, keys.join(' '));
+                assert.equal(view.comparison, comparison, keys.join(' '));
                 const selected = view.rows.filter((r) => r.selected);
                 assert.deepEqual(
                     selected.map((r) => r.line),
@@ -297,24 +342,23 @@ eachBrowser(openView, (name, withView) => {
                 assert.deepEqual([state.button, state.live, state.timers], ['Play', 'polite', []]);
                 assert.equal(await page.$eval('.av-pace-select', (e) => e.value), '500');
 
-                // At the fastest pace, through every alignment to the last;
-                // then Play is ready again.
-                await page.select('.av-pace-select', '250');
+                // At 10 steps a second, through every comparison to the
+                // last; then Play is ready again.
+                await page.select('.av-pace-select', '100');
                 await act(page, moves.play);
-                state = await playState(page, 'no', '3');
+                state = await playState(page, 'no', '6');
                 assert.deepEqual(await playLog(page), PLAYED_THROUGH);
                 assert.deepEqual([state.button, state.live, state.timers], ['Play', 'polite', []]);
-                assert.match(state.says, /^Played to the last alignment\. Alignment 4 of 4\. Position 3: found/);
+                assert.match(state.says, /^Played to the last comparison\. Comparison 6 of 6: alignment 3, /);
 
                 // From the end, play starts again at the first; the detail
                 // line is quiet while a step is said in brief.
                 await page.select('.av-pace-select', '2000');
                 await act(page, moves.play);
                 state = await playState(page, 'yes');
-                assert.equal((await playLog(page))[0], 'yes:0');
+                assert.equal((await playLog(page))[0], 'yes:1');
                 assert.deepEqual([state.button, state.live, state.timers], ['Pause', 'off', [2000]]);
-                const at = Number(state.step);
-                assert.match(state.says, new RegExp(`^Alignment ${at + 1} of 4: position ${at}, `));
+                assert.match(state.says, new RegExp(`^Comparison ${state.step} of 6: alignment \\d, `));
                 // A new pace holds at once.
                 await page.select('.av-pace-select', '1000');
                 assert.deepEqual((await playState(page, 'yes')).timers, [1000]);
@@ -323,16 +367,16 @@ eachBrowser(openView, (name, withView) => {
                 await act(page, moves.pause);
                 state = await playState(page, 'no');
                 const held = Number(state.step);
-                assert.ok(held < 3, `paused at ${held}`);
+                assert.ok(held < 6, `paused at ${held}`);
                 assert.deepEqual([state.button, state.live, state.timers], ['Play', 'polite', []]);
-                assert.equal(state.says, `Paused at alignment ${held + 1} of 4.`);
+                assert.equal(state.says, `Paused at comparison ${held} of 6.`);
 
                 // Resumed, it goes on from there.
-                await page.select('.av-pace-select', '250');
+                await page.select('.av-pace-select', '100');
                 await playLog(page);
                 await act(page, moves.play);
-                await playState(page, 'no', '3');
-                assert.deepEqual(await playLog(page), PLAYED_THROUGH.slice(held).with(0, `yes:${held}`));
+                await playState(page, 'no', '6');
+                assert.deepEqual(await playLog(page), PLAYED_THROUGH.slice(held - 1).with(0, `yes:${held}`));
 
                 // A step by hand stops play.
                 await page.select('.av-pace-select', '2000');
@@ -393,7 +437,7 @@ eachBrowser(openView, (name, withView) => {
             await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
             await page.select('.av-pace-select', '2000');
             await act(page, ['p']);
-            assert.equal((await playState(page, 'yes')).step, '0');
+            assert.equal((await playState(page, 'yes')).step, '1');
             await page.evaluate(() => window.view.update(window.two));
             await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
             const state = await playState(page, 'no', 'all');
@@ -475,6 +519,36 @@ eachBrowser(openView, (name, withView) => {
             );
             assert.equal(text, 'stringsearching');
             assert.equal(await page.$eval('.av-pan', (e) => e.hidden), true, 'nothing to pan along');
+        },
+        { webkit: true },
+    );
+
+    withView(
+        'at 1280×800, the current row and its comparison stay in the window, at the last of 5,000 bytes too',
+        async (page) => {
+            await page.setViewport({ width: 1280, height: 800 });
+            await page.goto(`${pageServer.url}?pattern=b&text=${'a'.repeat(4999)}b`);
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]', { timeout: 60000 });
+            // Where the row and the text's byte of the comparison stand.
+            const where = () =>
+                page.evaluate(() => {
+                    const row = document.querySelector('.av-row.av-current').getBoundingClientRect();
+                    const now = document.querySelector('.av-text-cells .av-now').getBoundingClientRect();
+                    return {
+                        row: [row.top, row.bottom],
+                        now: [now.left, now.right],
+                        window: [innerWidth, innerHeight],
+                        comparison: document.querySelector('.av').dataset.comparison,
+                    };
+                });
+            for (const keys of [['End'], ['Home'], ['End', 'ArrowUp'], ['PageUp']]) {
+                await press(page, keys);
+                const at = await where();
+                const [width, height] = at.window;
+                assert.ok(at.row[0] >= 0 && at.row[1] <= height, `${keys}: row at ${at.row} in ${height} px`);
+                assert.ok(at.now[0] >= 0 && at.now[1] <= width, `${keys}: byte at ${at.now} in ${width} px`);
+            }
+            assert.equal((await where()).comparison, '4986');
         },
         { webkit: true },
     );
