@@ -8,7 +8,7 @@
 // browser.js); the current step is marked with ▶.
 //
 // SCREENSHOT=path writes a picture of the worked example, stepped to its
-// third alignment, from Chromium.
+// fourth comparison, from Chromium.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, readdir, rm, symlink, writeFile } from 'node:fs/promises';
@@ -299,7 +299,7 @@ eachBrowser(openView, (name, withView) => {
                     current ? [current] : [],
                 );
             }
-            await press(page, ['Home', 'ArrowDown', 'ArrowDown']);
+            await press(page, ['Home', 'ArrowDown', 'ArrowDown', 'ArrowDown']);
             await assertNoAxeViolations(page);
             if (name === 'chromium' && process.env.SCREENSHOT) {
                 await (await page.$('#alignment')).screenshot({ path: process.env.SCREENSHOT });
