@@ -7,6 +7,7 @@ import { FitAddon } from './addon-fit.mjs';
 import { createAlignmentView } from './alignment-view.js';
 import { ProgramRun } from './program-run.js';
 import { attachCopyLink, queryFromAddress } from './query-link-page.js';
+import { InsertedText } from './terminal-inserted.js';
 import { takeTerminalKeys } from './terminal-keys.js';
 import { TouchScroll } from './terminal-touch.js';
 
@@ -39,6 +40,8 @@ terminal.loadAddon(fit);
 terminal.open(box);
 // A swipe on a touch screen scrolls the scrollback.
 terminal.loadAddon(new TouchScroll());
+// A phone keyboard's suggestions, swipe typing and dictation, typed too.
+terminal.loadAddon(new InsertedText());
 terminal.textarea.setAttribute('aria-describedby', 'keys');
 
 let run = null;
