@@ -4,15 +4,15 @@
 // marked av-eq where the bytes matched, av-ne where they differed and
 // av-plain where they were never compared (or not yet); the comparison
 // that the step shows is marked av-now as well.
-import { addCount, cellText, formatCount as fmt, isPlainByte } from './bytes.js';
+import { addCount, cellText, formatCount, isPlainByte } from './bytes.js';
 import { before, madeBy } from './alignment-steps.js';
 import { laterSentence, rowSentence } from './alignment-words.js';
 import { el } from './dom.js';
 
 const RULER_EVERY = 10;
 
-const cell = (byte, mark) =>
-    el('span', { class: `av-cell ${mark}${isPlainByte(byte) ? '' : ' av-hex'}` }, cellText(byte));
+const cell = (byte, classes) =>
+    el('span', { class: `av-cell ${classes}${isPlainByte(byte) ? '' : ' av-hex'}` }, cellText(byte));
 const blank = () => el('span', { class: 'av-cell' });
 
 // How far alignment i has gone in step s (see alignment-steps.js): every
@@ -26,7 +26,7 @@ function madeIn(q, i, s) {
 // How the pattern's k-th byte fared in alignment r, with `made` of its
 // comparisons done: equal, differing, the one just made (av-now), or not
 // compared (yet).
-function mark(r, k, made) {
+function fared(r, k, made) {
     if (k >= made) return 'av-plain';
     return k < r.matched || r.found ? 'av-eq' : 'av-ne';
 }
@@ -47,7 +47,10 @@ export function textCells(q, from, to, s) {
         const k = r ? c - r.position : -1;
         const compared = k >= 0 && k < s.made;
         cells.push(
-            cell(q.text[c], compared ? `av-text ${mark(r, k, s.made)}${k === s.made - 1 ? ' av-now' : ''}` : 'av-text'),
+            cell(
+                q.text[c],
+                compared ? `av-text ${fared(r, k, s.made)}${k === s.made - 1 ? ' av-now' : ''}` : 'av-text',
+            ),
         );
     }
     return cells;
@@ -62,7 +65,11 @@ export function patternCells(q, from, count) {
 
 // Where an alignment lies that has none of its bytes among those shown.
 function elsewhere(position, to) {
-    return el('span', { class: 'av-elsewhere' }, position >= to ? `→ at ${fmt(position)}` : `← at ${fmt(position)}`);
+    return el(
+        'span',
+        { class: 'av-elsewhere' },
+        position >= to ? `→ at ${formatCount(position)}` : `← at ${formatCount(position)}`,
+    );
 }
 
 // Alignment i as an option of the list, as it stands in step s (null: the
@@ -82,7 +89,7 @@ export function alignmentRow(q, i, from, to, { step: s, idPrefix }) {
         'aria-setsize': q.rowCount,
         'aria-posinset': i + 1,
     };
-    const pos = shown('av-num av-pos', `${current ? '▶ ' : ''}${fmt(i)}`);
+    const pos = shown('av-num av-pos', `${current ? '▶ ' : ''}${formatCount(i)}`);
     if (made < 0) {
         return el(
             'div',
@@ -101,15 +108,15 @@ export function alignmentRow(q, i, from, to, { step: s, idPrefix }) {
         for (let c = from; c < to; c++) {
             const k = c - r.position;
             const now = current && k === made - 1 ? ' av-now' : '';
-            cells.push(k < 0 || k >= m ? blank() : cell(q.pattern[k], mark(r, k, made) + now));
+            cells.push(k < 0 || k >= m ? blank() : cell(q.pattern[k], fared(r, k, made) + now));
         }
     return el(
         'div',
         { class: `av-row${current ? ' av-current' : ''}${found ? ' av-found' : ''}`, ...attributes },
         el('span', { class: 'av-sr' }, rowSentence(q, r, made)),
         pos,
-        shown('av-num av-matched', fmt(equal)),
-        shown('av-num av-count', fmt(addCount(before(q, i), made))),
+        shown('av-num av-matched', formatCount(equal)),
+        shown('av-num av-count', formatCount(addCount(before(q, i), made))),
         shown('av-result', found ? el('span', { class: 'av-found-word' }, 'found') : ''),
         el('span', { class: 'av-cells', 'aria-hidden': 'true' }, ...cells),
     );

@@ -17,7 +17,7 @@ const KEYS = {
 };
 
 export function listenToLearner(root, ui, { state, act, rowPx }) {
-    const screenOfBytes = () => Math.max(1, state.win.columns - 4);
+    const screenOfBytes = () => Math.max(1, state.shown.columns - 4);
 
     root.addEventListener('click', (e) => {
         const button = e.target.closest('button');
@@ -32,22 +32,20 @@ export function listenToLearner(root, ui, { state, act, rowPx }) {
     ui.panRange.addEventListener('input', () => act(panTo, Number(ui.panRange.value)));
     ui.pace.addEventListener('change', () => act(setPace, Number(ui.pace.value)));
     root.addEventListener('keydown', (e) => {
-        const move = keyMove(e, ui, state.win, screenOfBytes);
+        const move = keyMove(e, ui, state.shown, screenOfBytes);
         if (!move) return;
         e.preventDefault();
         if (move.length > 0) act(...move);
     });
 
-    // The rows on screen follow the list's scrolling. Where the view itself
-    // scrolled it (ui.scrolledTo), they are there already.
+    // The rows on screen follow the list's scrolling, but where the view
+    // itself scrolled it: the rows are there already.
     ui.list.addEventListener(
         'scroll',
         () => {
-            const { win } = state;
-            if (!win.query || ui.list.scrollTop === ui.scrolledTo) return;
-            ui.scrolledTo = null;
-            const top = win.topAt(ui.list.scrollTop, rowPx());
-            if (top !== win.top) act(scrollTo, top);
+            const { shown } = state;
+            if (!shown.query || ui.list.scrollTop === state.listScrolledTo) return;
+            act(scrollTo, shown.topAt(ui.list.scrollTop, rowPx()));
         },
         { passive: true },
     );
@@ -55,10 +53,10 @@ export function listenToLearner(root, ui, { state, act, rowPx }) {
 
 // The move a key makes, as [move, ...args]; [] for a key that moves
 // nothing but is the view's; null for one that is not.
-function keyMove(e, ui, win, screenOfBytes) {
-    if (e.altKey || e.ctrlKey || e.metaKey || !win.query) return null;
+function keyMove(e, ui, shown, screenOfBytes) {
+    if (e.altKey || e.ctrlKey || e.metaKey || !shown.query) return null;
     if (e.target.closest('select, input, textarea')) return null;
-    const steps = win.query.rowCount > 0;
+    const steps = shown.query.rowCount > 0;
     // Space plays in the rows; on a button it presses the button. A key
     // held down toggles once.
     const play = e.key === 'p' || e.key === 'P' || (e.key === ' ' && e.target === ui.list);

@@ -105,7 +105,7 @@ function grid(ui) {
         ui.rows,
         ui.spacer,
     );
-    ui.window = el('p', { class: 'av-window' });
+    ui.shownSays = el('p', { class: 'av-window' });
     // One cell, measured for the sizes of every cell and row.
     ui.probeCell = el('span', { class: 'av-cell' }, 'M');
     ui.probeRow = el('div', { class: 'av-row' }, el('span', { class: 'av-cells' }, ui.probeCell));
@@ -117,7 +117,7 @@ function grid(ui) {
         textRow('text', ui.textCells),
         ui.patRow,
         ui.list,
-        ui.window,
+        ui.shownSays,
         pan(ui),
         el('div', { class: 'av-probe', ...hiddenSr }, ui.probeRow),
     );

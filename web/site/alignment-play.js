@@ -11,19 +11,19 @@ export const PACES = [
     { ms: 500, label: '2 steps a second' },
     { ms: 250, label: '4 steps a second' },
     { ms: 100, label: '10 steps a second' },
-    { ms: 0, label: 'The whole search in about 10 seconds' },
+    { ms: 0, label: 'Whole search in about 10 seconds' },
 ];
 export const DEFAULT_PACE = 500;
 // Where the learner asks for less motion: one step a second.
 export const REDUCED_MOTION_PACE = 1000;
 
-export const PLAY_ALL_MS = 10000;
+const PLAY_ALL_MS = 10000;
 // The shortest tick: no more often than the eye and a frame can follow.
-export const MIN_TICK_MS = 50;
+const MIN_TICK_MS = 50;
 
 // A screen reader, while playing, is told one step at most this often, so
 // that the fastest pace never queues more speech than it can say.
-export const SAY_MS = 2000;
+const SAY_MS = 2000;
 
 // How play goes at pace ms a step, through total steps: a tick every `ms`,
 // `per` steps a tick.

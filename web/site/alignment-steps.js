@@ -62,7 +62,7 @@ export function prevStep(q, s) {
 // one byte, past a run of alignments that failed at once; the last step
 // when none is left.
 export function nextMatchStep(q, s) {
-    for (let i = s.row + 1; i < q.rowCount; i++) if (madeBy(q, i) > 1 || q.row(i).found) return alignmentStart(q, i);
+    for (let i = s.row + 1; i < q.rowCount; i++) if (madeBy(q, i) > 1) return alignmentStart(q, i);
     return lastStep(q);
 }
 
@@ -92,7 +92,7 @@ export function comparisonOf(q, s) {
         j,
         textByte: q.text[s.row + j],
         patternByte: q.pattern[j],
-        equal: r.found || j < r.matched,
+        equal: j < r.matched,
         last,
         found: r.found && last,
     };

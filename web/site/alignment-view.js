@@ -5,14 +5,16 @@
 // screen are in the document, so a query of 600,000 alignments over a
 // 600,000-byte text costs no more to show than one of four.
 //
-// What it shows is one plain state (alignment-state.js), changed by the
-// run's output as alignment-reader.js reads it, by the learner's moves
-// (alignment-input.js) and by play's timer (alignment-play.js), and drawn
-// after each change (alignment-draw.js). Whenever another query is shown,
-// or none, the container gets a `queryshown` event.
+// What it shows is one plain state (alignment-state.js), changed here
+// alone, by the moves of that file: the run's output as
+// alignment-reader.js reads it, the learner's moves (alignment-input.js),
+// play's timer (alignment-play.js), and the room on screen as measured.
+// After each change it is drawn (alignment-draw.js), and drawing only reads
+// it. Whenever another query is shown, or none, the container gets a
+// `queryshown` event.
 import { listenToLearner } from './alignment-input.js';
 import { buildAlignmentParts } from './alignment-parts.js';
-import { drawReading, drawView } from './alignment-draw.js';
+import { drawQueryParts, drawReading, drawRows } from './alignment-draw.js';
 import { DEFAULT_PACE, REDUCED_MOTION_PACE, createPlayer } from './alignment-play.js';
 import { createReader } from './alignment-reader.js';
 import * as moves from './alignment-state.js';
@@ -21,8 +23,8 @@ const MAX_ROWS = 14; // alignment rows on screen at most
 
 let instances = 0;
 
-// No change: the state drawn as it is.
-const same = () => {};
+// The moves of the output's reading.
+const READING = new Set([moves.outputGiven, moves.outputRead]);
 
 export function createAlignmentView(container) {
     const idPrefix = `av${++instances}-r`;
@@ -30,60 +32,91 @@ export function createAlignmentView(container) {
     container.replaceChildren(root);
     const reduced = matchMedia('(prefers-reduced-motion: reduce)').matches;
     const state = moves.createViewState(reduced ? REDUCED_MOTION_PACE : DEFAULT_PACE);
-    const screen = measureScreen(ui, state);
-    let reader = null;
-    let shown = null; // the query last told of
-    function render() {
-        drawView(root, ui, state, { idPrefix, fit: screen.fit });
-        drawReading(root, ui, state, reader);
-        if (state.win.query === shown) return;
-        shown = state.win.query;
-        container.dispatchEvent(new CustomEvent('queryshown', { detail: shown }));
-    }
-    const { act, player } = inStep(state, render, () => reveal(root, ui));
-    reader = createReader({
-        onRead(queries, readAll) {
-            const settled = state.settled;
-            moves.outputRead(state, queries, readAll);
-            if (state.settled !== settled) act(same);
-            else drawReading(root, ui, state, reader);
-        },
-        onQueries: () => act(moves.listQueries),
-    });
-    // The learner's moves bring the step into sight.
-    const move = (...args) => {
-        act(...args);
-        reveal(root, ui);
-    };
-    listenToLearner(root, ui, { state, act: move, rowPx: screen.rowPx });
-    const resized = watchWidth(root, () => {
-        screen.forget();
-        if (state.win.query) screen.fit({ keepStep: true });
-        render();
-    });
-    act(same);
-    return handle({ state, reader, act, player, resized, redraw: () => drawReading(root, ui, state, reader) });
-}
+    const screen = measureScreen(ui);
+    let toldOf = null; // the query last told of
 
-// act(move, ...args) makes a move of alignment-state.js, draws the state
-// with render(), and keeps play's timer in step with it; each step of play
-// is drawn, then shown().
-function inStep(state, render, shown) {
+    // The one place where the state changes.
+    const change = (move, ...args) => move(state, ...args);
+
+    function render() {
+        if (drawQueryParts(root, ui, state)) {
+            // The room on screen, measured now that the grid is laid out.
+            change(moves.resize, screen.rows(state.shown.query.rowCount), screen.columns());
+            const scrolledTo = drawRows(ui, state, idPrefix, screen.rowPx());
+            if (scrolledTo !== null) change(moves.listScrolled, scrolledTo);
+        }
+        drawReading(root, ui, state, reader);
+        if (state.shown.query === toldOf) return;
+        toldOf = state.shown.query;
+        container.dispatchEvent(new CustomEvent('queryshown', { detail: toldOf }));
+    }
+
+    // Each tick of play: a step, drawn and brought into sight; the timer
+    // goes on while it plays.
     const player = createPlayer(() => {
-        moves.playStep(state);
+        change(moves.playStep);
         render();
-        shown();
+        reveal(root, ui);
         return state.playing;
     });
+
+    // A move of alignment-state.js, then what it changed drawn, and play's
+    // timer kept in step. The output's moves change what is shown only
+    // when they settle the run; else they redraw the reading's progress.
     function act(move, ...args) {
-        move(state, ...args);
-        render();
+        const settled = state.settled;
+        change(move, ...args);
+        if (READING.has(move) && state.settled === settled) drawReading(root, ui, state, reader);
+        else render();
         const period = moves.playPeriod(state);
         if (player.pace !== period) player.setPace(period);
         if (!state.playing) player.stop();
         else if (!player.playing) player.start();
     }
-    return { act, player };
+
+    const reader = createReader({
+        onRead: (queries, readAll) => act(moves.outputRead, queries, readAll),
+        onQueries: () => act(moves.listQueries),
+    });
+    // The learner's moves bring the step into sight.
+    listenToLearner(root, ui, {
+        state,
+        act: (...args) => {
+            act(...args);
+            reveal(root, ui);
+        },
+        rowPx: screen.rowPx,
+    });
+    const resized = watchWidth(root, () => {
+        screen.forget();
+        if (state.shown.query)
+            change(moves.resize, screen.rows(state.shown.query.rowCount), screen.columns(), { keepStep: true });
+        render();
+    });
+    render();
+    return {
+        // The query shown, or null.
+        get query() {
+            return state.shown.query;
+        },
+        // bytes: the whole output of the run so far; it only grows.
+        update(bytes, { ended = false, inputEnded = false } = {}) {
+            act(moves.outputGiven, { ended, inputEnded });
+            reader.give(bytes);
+            drawReading(root, ui, state, reader);
+        },
+        // The program was started again: a new session.
+        reset() {
+            reader.reset();
+            act(moves.reset);
+        },
+        // The view is done with: play stops, with its timer, and the view no
+        // longer watches its size.
+        dispose() {
+            player.stop();
+            resized.disconnect();
+        },
+    };
 }
 
 // Scrolls the page so that the step's row, and the sentence on it, are in
@@ -103,53 +136,31 @@ function reveal(root, ui) {
     window.scrollBy(0, from < margin ? from - margin : box.bottom - room);
 }
 
-// What the page holds of the view.
-function handle({ state, reader, act, player, resized, redraw }) {
-    return {
-        // The query shown, or null.
-        get query() {
-            return state.win.query;
-        },
-        // bytes: the whole output of the run so far; it only grows.
-        update(bytes, { ended = false, inputEnded = false } = {}) {
-            moves.outputGiven(state, { ended, inputEnded });
-            reader.give(bytes);
-            redraw();
-        },
-        // The program was started again: a new session.
-        reset() {
-            reader.reset();
-            act(moves.reset);
-        },
-        // The view is done with: play stops, with its timer, and the view no
-        // longer watches its size.
-        dispose() {
-            player.stop();
-            resized.disconnect();
-        },
-    };
-}
-
 // The sizes of a cell and a row, measured once laid out, and the room for
-// rows and bytes in the space the page gives the view. fit() resizes the
-// state to it, and returns a row's height.
-function measureScreen(ui, state) {
+// rows and bytes in the space the page gives the view.
+function measureScreen(ui) {
     let metrics = null; // { cell, row } in px
     const rowPx = () => metrics?.row ?? 28;
-    function fit({ keepStep = false } = {}) {
-        if (!metrics) {
-            const cell = ui.probeCell.getBoundingClientRect().width;
-            const row = ui.probeRow.getBoundingClientRect().height;
-            metrics = cell > 0 && row > 0 ? { cell, row } : null;
-        }
-        const cellPx = metrics ? metrics.cell : 20;
-        const columns = Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
-        const fitRows = Math.floor((window.innerHeight * 0.5) / rowPx());
-        const rows = Math.max(1, Math.min(state.win.query.rowCount, MAX_ROWS, fitRows));
-        moves.resize(state, rows, columns, { keepStep });
-        return rowPx();
+    function measure() {
+        if (metrics) return;
+        const cell = ui.probeCell.getBoundingClientRect().width;
+        const row = ui.probeRow.getBoundingClientRect().height;
+        metrics = cell > 0 && row > 0 ? { cell, row } : null;
     }
-    return { fit, rowPx, forget: () => (metrics = null) };
+    return {
+        rowPx,
+        // Rows on screen for a query of `count`: half the window's height.
+        rows(count) {
+            measure();
+            return Math.max(1, Math.min(count, MAX_ROWS, Math.floor((window.innerHeight * 0.5) / rowPx())));
+        },
+        columns() {
+            measure();
+            const cellPx = metrics ? metrics.cell : 20;
+            return Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
+        },
+        forget: () => (metrics = null),
+    };
 }
 
 // Calls changed() when the element's width changes.

@@ -9,7 +9,7 @@ import * as steps from './alignment-steps.js';
 // the rows there are to scroll past: a row's height each, up to this many
 // pixels (which every engine can lay out), past which a pixel of scrolling
 // stands for more than a row's share.
-export const MAX_SCROLL_PX = 8000000;
+const MAX_SCROLL_PX = 8000000;
 
 export class AlignmentWindow {
     constructor() {
@@ -114,12 +114,10 @@ export class AlignmentWindow {
         this.clamp();
     }
 
-    // Moves the rows on screen by `by`; returns false at an end.
+    // Moves the rows on screen by `by`, as far as they go.
     scroll(by) {
-        const before = this.top;
         this.top += by;
         this.clamp();
-        return this.top !== before;
     }
 
     // The pixels the rows scroll by, for rows of rowPx.

@@ -3,7 +3,7 @@
 // run on timers of the test's own so that no case waits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { DEFAULT_PACE, PACES, SAY_MS, createPlayer, playTick, sayEvery } from '../site/alignment-play.js';
+import { DEFAULT_PACE, PACES, createPlayer, playTick, sayEvery } from '../site/alignment-play.js';
 
 test('the paces, slow to fast, and the steps said at each', () => {
     assert.deepEqual(
@@ -18,8 +18,8 @@ test('the paces, slow to fast, and the steps said at each', () => {
         ],
     );
     assert.ok(PACES.some(({ ms }) => ms === DEFAULT_PACE));
-    // At every pace, one step said every SAY_MS at most.
-    for (const { ms } of PACES) assert.ok(playTick(ms, 14).ms * sayEvery(playTick(ms, 14).ms) >= SAY_MS);
+    // At every pace, one step said every two seconds at most.
+    for (const { ms } of PACES) assert.ok(playTick(ms, 14).ms * sayEvery(playTick(ms, 14).ms) >= 2000);
 });
 
 test('the whole search in about ten seconds: a tick of 50 ms at least, as many steps a tick as it needs', () => {

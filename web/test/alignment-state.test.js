@@ -20,7 +20,7 @@ const queriesOf = (input) => parseTranscript(new Uint8Array(nativeOutput(input))
 function run(input, events) {
     const queries = queriesOf(input);
     const state = moves.createViewState(500);
-    state.win.resize(14, 40);
+    state.shown.resize(14, 40);
     for (const [event, want] of events) {
         const what = JSON.stringify(event.map?.((e) => (typeof e === 'function' ? e.name : e)) ?? event);
         if (event === 'list') moves.listQueries(state);
@@ -30,10 +30,10 @@ function run(input, events) {
             moves.outputRead(state, queries.slice(0, event.read), true);
         }
         const got = {
-            shown: state.win.query?.index ?? null,
-            step: state.win.step === null ? null : `${state.win.step}.${state.win.made}`,
+            shown: state.shown.query?.index ?? null,
+            step: state.shown.step === null ? null : `${state.shown.step}.${state.shown.made}`,
             playing: state.playing,
-            said: state.said,
+            said: state.playSays,
             afterEnd: queries.findIndex((q) => q.afterEnd),
         };
         got.afterEnd = got.afterEnd < 0 ? null : got.afterEnd;
@@ -192,9 +192,10 @@ test('play says a step in brief every so many steps, by the pace', () => {
         moves.togglePlay(state);
         const heard = [];
         while (state.playing) {
-            const before = state.said;
+            const before = state.playSays;
             moves.playStep(state);
-            if (state.playing && state.said !== before) heard.push(Number(state.said.match(/^Comparison (\d+)/)[1]));
+            if (state.playing && state.playSays !== before)
+                heard.push(Number(state.playSays.match(/^Comparison (\d+)/)[1]));
         }
         assert.deepEqual(heard, said, `at ${pace} ms`);
     }
@@ -217,8 +218,8 @@ test('the fastest pace plays any search in about ten seconds, a frame or more a 
             ticks++;
         }
         assert.ok(ticks >= 190 && ticks <= 210, `${xs}: ${ticks} ticks of 50 ms`);
-        assert.equal(state.win.step, xs);
-        assert.match(state.said, /^Played to the last comparison\. /);
+        assert.equal(state.shown.step, xs);
+        assert.match(state.playSays, /^Played to the last comparison\. /);
     }
 });
 
@@ -244,7 +245,7 @@ test('a new run: nothing read or shown, the pace kept', () => {
     moves.togglePlay(state);
     moves.reset(state);
     assert.deepEqual(
-        [state.win.query, state.queries, state.listed, state.playing, state.settled, state.chosen, state.pace],
+        [state.shown.query, state.queries, state.offered, state.playing, state.settled, state.chosen, state.pace],
         [null, [], 0, false, false, false, 2000],
     );
 });
@@ -261,6 +262,6 @@ test('resized, the step shown stays on screen when asked', () => {
         ]);
         moves.scrollTo(state, 0);
         moves.resize(state, 4, 5, { keepStep });
-        assert.equal(state.win.top, top, `keepStep ${keepStep}`);
+        assert.equal(state.shown.top, top, `keepStep ${keepStep}`);
     }
 });

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as steps from '../site/alignment-steps.js';
-import { boundWords } from '../site/alignment-words.js';
+import { querySentence } from '../site/alignment-words.js';
 import { parseTranscript } from '../site/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
@@ -63,7 +63,7 @@ test('every comparison of a query, one step each, in order and back', () => {
         assert.equal(steps.stepTotal(q), q.summary);
         assert.equal(steps.comparisonOf(q, s).found, q.found, `${input}: the last step finds`);
         assert.deepEqual(steps.prevStep(q, steps.firstStep(q)), steps.firstStep(q));
-        assert.equal(boundWords(q), bound, input);
+        assert.ok(querySentence(q).endsWith(`, ${bound}.`), `${input}: ${querySentence(q)}`);
     }
 });
 
@@ -87,15 +87,18 @@ test('a query with no comparison: an empty pattern, a pattern longer than its te
     assert.deepEqual(steps.firstStep(empty), { row: 0, made: 0 });
     assert.deepEqual(steps.lastStep(empty), { row: 0, made: 0 });
     assert.equal(steps.stepTotal(empty), 0);
-    assert.equal(boundWords(empty), 'at most 0 (0 bytes × 4 alignments)');
+    assert.ok(querySentence(empty).endsWith(', 0 comparisons, at most 0 (0 bytes × 4 alignments).'));
 
     const longer = firstQuery('abcd abc\n');
     assert.equal(longer.rowCount, 0);
     assert.equal(steps.firstStep(longer), null);
     assert.equal(steps.alignmentStep(longer, 0), null);
     assert.equal(steps.stepAt(longer, 1), null);
-    assert.equal(boundWords(longer), 'at most 0: the pattern does not fit in the text');
+    assert.ok(querySentence(longer).endsWith(', 0 comparisons, at most 0: the pattern does not fit in the text.'));
 });
+
+// A word of `length` bytes, each of them `byte`, without the memory.
+const bytesOf = (length, byte) => new Proxy({}, { get: (_, key) => (key === 'length' ? length : byte) });
 
 test('counts past 2^53 stay exact', () => {
     // A query as the transcript gives one, of a pattern of 2^31 - 1 bytes
@@ -104,12 +107,14 @@ test('counts past 2^53 stay exact', () => {
     const m = 2 ** 31 - 1;
     const rowCount = 2 ** 23 + 2;
     const q = {
-        pattern: { length: m, [m - 1]: 0x62 },
-        text: { length: rowCount + m - 1, [m - 1]: 0x61 },
+        pattern: bytesOf(m, 0x62),
+        text: bytesOf(rowCount + m - 1, 0x61),
         rowCount,
         found: true,
         summary: BigInt(m) * BigInt(rowCount),
         total: BigInt(m) * BigInt(rowCount),
+        index: 0,
+        offset: rowCount - 1,
         row: (i) => ({ position: i, matched: m - 1, compares: BigInt(m) * BigInt(i + 1), found: i === rowCount - 1 }),
     };
     const last = steps.lastStep(q);
@@ -117,8 +122,11 @@ test('counts past 2^53 stay exact', () => {
     assert.equal(steps.stepNumber(q, steps.prevStep(q, last)), 18014402796060669n);
     assert.equal(steps.stepNumber(q, steps.alignmentStart(q, 1)), BigInt(m) + 1n);
     assert.equal(steps.worstCase(q).most, 18014402796060670n);
-    assert.equal(
-        boundWords(q),
-        'at most 18,014,402,796,060,670 (2,147,483,647 bytes × 8,388,610 alignments): the worst case, every alignment compared the whole pattern',
+    assert.ok(
+        querySentence(q).endsWith(
+            ', 18,014,402,796,060,670 comparisons, at most 18,014,402,796,060,670 ' +
+                '(2,147,483,647 bytes × 8,388,610 alignments): the worst case, every alignment compared the whole pattern.',
+        ),
+        querySentence(q),
     );
 });

@@ -5,7 +5,7 @@
 // the first byte on screen after each.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { AlignmentWindow, MAX_SCROLL_PX } from '../site/alignment-window.js';
+import { AlignmentWindow } from '../site/alignment-window.js';
 import { madeBy, stepNumber } from '../site/alignment-steps.js';
 import { parseTranscript } from '../site/transcript.js';
 import { nativeOutput } from './program.js';
@@ -13,17 +13,15 @@ import { nativeOutput } from './program.js';
 const firstQuery = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries[0];
 
 function moves(query, rows, columns, steps) {
-    const win = new AlignmentWindow();
-    win.show(query);
-    win.resize(rows, columns);
+    const shown = new AlignmentWindow();
+    shown.show(query);
+    shown.resize(rows, columns);
     for (const [move, want] of steps) {
-        if (typeof move === 'string' || typeof move === 'number') win.goTo(move);
-        else if ('pan' in move) win.pan(move.pan);
-        else assert.equal(win.scroll(move.scroll), want.moved, `scroll ${move.scroll}`);
-        const got = { step: win.step, made: win.made, top: win.top, left: win.left };
-        const where = { ...want };
-        delete where.moved;
-        assert.deepEqual(got, where, JSON.stringify(move));
+        if (typeof move === 'string' || typeof move === 'number') shown.goTo(move);
+        else if ('pan' in move) shown.pan(move.pan);
+        else shown.scroll(move.scroll);
+        const got = { step: shown.step, made: shown.made, top: shown.top, left: shown.left };
+        assert.deepEqual(got, want, JSON.stringify(move));
     }
 }
 
@@ -37,6 +35,8 @@ test('stepping through 13 alignments, 4 rows and 5 bytes at a time', () => {
         ['prev', { step: 11, made: 1, top: 9, left: 9 }],
         ['pageup', { step: 7, made: 1, top: 7, left: 7 }],
         ['first', { step: 0, made: 1, top: 0, left: 0 }],
+        ['pagedown', { step: 4, made: 1, top: 1, left: 1 }],
+        ['first', { step: 0, made: 1, top: 0, left: 0 }],
         ['prev', { step: 0, made: 1, top: 0, left: 0 }],
         ['nextrow', { step: 1, made: 1, top: 0, left: 0 }],
         ['prevrow', { step: 0, made: 1, top: 0, left: 0 }],
@@ -48,9 +48,9 @@ test('stepping through 13 alignments, 4 rows and 5 bytes at a time', () => {
         [99, { step: 12, made: 2, top: 9, left: 9 }],
         [{ pan: -100 }, { step: 12, made: 2, top: 9, left: 0 }],
         [{ pan: 100 }, { step: 12, made: 2, top: 9, left: 9 }],
-        [{ scroll: -2 }, { step: 12, made: 2, top: 7, left: 9, moved: true }],
-        [{ scroll: 5 }, { step: 12, made: 2, top: 9, left: 9, moved: true }],
-        [{ scroll: 1 }, { step: 12, made: 2, top: 9, left: 9, moved: false }],
+        [{ scroll: -2 }, { step: 12, made: 2, top: 7, left: 9 }],
+        [{ scroll: 5 }, { step: 12, made: 2, top: 9, left: 9 }],
+        [{ scroll: 1 }, { step: 12, made: 2, top: 9, left: 9 }],
         ['all', { step: null, made: 0, top: 9, left: 9 }],
         ['next', { step: 9, made: 1, top: 9, left: 9 }],
     ]);
@@ -74,11 +74,11 @@ test('a pattern wider than the screen: the bytes shown follow the comparison', (
 });
 
 test('a query with no alignment has nothing to step to', () => {
-    const win = new AlignmentWindow();
-    win.show(firstQuery('abcd abc\n'));
-    win.resize(1, 10);
-    win.goTo('next');
-    assert.equal(win.step, null);
+    const shown = new AlignmentWindow();
+    shown.show(firstQuery('abcd abc\n'));
+    shown.resize(1, 10);
+    shown.goTo('next');
+    assert.equal(shown.step, null);
 });
 
 test('a pattern longer than its text: its bytes past the text can be panned to', () => {
@@ -101,8 +101,8 @@ function queryOf(m, n) {
 // Whether the window shows the step's row and the bytes that a learner
 // looks at: the whole alignment when the pattern fits the window, else the
 // text byte of the comparison shown.
-function assertShown(win, what) {
-    const { step, made, top, left, rows, columns, query } = win;
+function assertShown(shown, what) {
+    const { step, made, top, left, rows, columns, query } = shown;
     assert.ok(top <= step && step < top + rows, `${what}: row ${step} on screen from ${top}`);
     const m = query.pattern.length;
     if (m <= columns) assert.ok(left <= step && step + m <= left + columns, `${what}: bytes from ${left}`);
@@ -110,7 +110,7 @@ function assertShown(win, what) {
         const focus = step + made - 1;
         assert.ok(left <= focus && focus < left + columns, `${what}: byte ${focus} from ${left}`);
     }
-    assert.ok(left >= 0 && left <= Math.max(0, win.width - columns), `${what}: left ${left}`);
+    assert.ok(left >= 0 && left <= Math.max(0, shown.width - columns), `${what}: left ${left}`);
 }
 
 test('Next and Previous go one comparison at a time through all of them and stop at both ends, each shown', () => {
@@ -118,30 +118,30 @@ test('Next and Previous go one comparison at a time through all of them and stop
         for (const m of [1, columns - 1, columns, columns + 1, 3 * columns]) {
             for (const n of [m, m + 1, m + 3, columns + 1, 3 * columns]) {
                 const query = queryOf(m, n);
-                const win = new AlignmentWindow();
-                win.show(query);
-                win.resize(3, columns);
+                const shown = new AlignmentWindow();
+                shown.show(query);
+                shown.resize(3, columns);
                 const what = `pattern ${m}, text ${Math.max(n, m)}, ${columns} columns`;
-                win.goTo('first');
+                shown.goTo('first');
                 const all = query.summary;
                 for (let k = 1; k <= all; k++) {
-                    assert.equal(stepNumber(query, win.at), k, `${what}: comparison ${k}`);
-                    assertShown(win, `${what}: comparison ${k}`);
-                    win.goTo('next');
+                    assert.equal(stepNumber(query, shown.at), k, `${what}: comparison ${k}`);
+                    assertShown(shown, `${what}: comparison ${k}`);
+                    shown.goTo('next');
                 }
-                assert.deepEqual(win.at, { row: query.rowCount - 1, made: madeBy(query, query.rowCount - 1) });
+                assert.deepEqual(shown.at, { row: query.rowCount - 1, made: madeBy(query, query.rowCount - 1) });
                 for (let k = all; k >= 1; k--) {
-                    assert.equal(stepNumber(query, win.at), k, `${what}: back to ${k}`);
-                    assertShown(win, `${what}: back to ${k}`);
-                    win.goTo('prev');
+                    assert.equal(stepNumber(query, shown.at), k, `${what}: back to ${k}`);
+                    assertShown(shown, `${what}: back to ${k}`);
+                    shown.goTo('prev');
                 }
-                assert.deepEqual(win.at, { row: 0, made: 1 });
+                assert.deepEqual(shown.at, { row: 0, made: 1 });
                 // Each alignment gone to whole, from either side.
                 const rows = [...Array(query.rowCount).keys()];
                 for (const i of [...rows, ...rows.reverse()]) {
-                    win.goTo(i);
-                    assert.equal(win.made, madeBy(query, i));
-                    assertShown(win, `${what}: alignment ${i}`);
+                    shown.goTo(i);
+                    assert.equal(shown.made, madeBy(query, i));
+                    assertShown(shown, `${what}: alignment ${i}`);
                 }
             }
         }
@@ -151,7 +151,8 @@ test('Next and Previous go one comparison at a time through all of them and stop
 test('the rows scrolled by pixels: a row a row height, past the largest range a share of it', () => {
     // A query of rowCount alignments, 10 rows on screen of 30 px each: the
     // range scrolled, and for pixels scrolled the top row, and back.
-    const MAX = MAX_SCROLL_PX;
+    // Past 8,000,000 px, the largest range, a pixel stands for more than a row.
+    const MAX = 8000000;
     for (const [rowCount, range, pxToTop] of [
         [
             5,
@@ -186,14 +187,14 @@ test('the rows scrolled by pixels: a row a row height, past the largest range a 
             ],
         ],
     ]) {
-        const win = new AlignmentWindow();
-        win.show({ rowCount, text: { length: 1 }, pattern: { length: 1 } });
-        win.resize(10, 1);
-        assert.equal(win.scrollRange(30), range, `${rowCount} rows`);
+        const shown = new AlignmentWindow();
+        shown.show({ rowCount, text: { length: 1 }, pattern: { length: 1 } });
+        shown.resize(10, 1);
+        assert.equal(shown.scrollRange(30), range, `${rowCount} rows`);
         for (const [px, top] of pxToTop) {
-            assert.equal(win.topAt(px, 30), top, `${rowCount} rows at ${px} px`);
-            win.scroll(top - win.top);
-            assert.equal(win.topAt(win.scrolledPx(30), 30), top, `${rowCount} rows at ${top}, and back`);
+            assert.equal(shown.topAt(px, 30), top, `${rowCount} rows at ${px} px`);
+            shown.scroll(top - shown.top);
+            assert.equal(shown.topAt(shown.scrolledPx(30), 30), top, `${rowCount} rows at ${top}, and back`);
         }
     }
 });

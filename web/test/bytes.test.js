@@ -45,6 +45,7 @@ test('a word in a label, cut to its first bytes', () => {
         // Not UTF-8: a lone lead byte, an overlong form, a surrogate.
         ['caf\xC3', undefined, 'caf\\xC3'],
         ['\xC0\x80', undefined, '\\xC0\\x80'],
+        ['\xE0\x80\xAF', undefined, '\\xE0\\x80\\xAF'],
         ['\xED\xA0\x80', undefined, '\\xED\\xA0\\x80'],
         // Valid but not printable: a C1 control, a line separator, a
         // no-break space, a zero-width joiner.
