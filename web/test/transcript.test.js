@@ -349,6 +349,44 @@ test('a count past ten digits agrees with the rows that add up to it, and one pa
     assert.equal(q.row(0).compares, 10000000000n);
 });
 
+// Numbers that the program never writes, in a trace line or the summary
+// line: the query says that its output could not be read, rather than show
+// a count that it did not make.
+test('a count the program cannot write is not read as one', () => {
+    const line = (trace, compares = '3') =>
+        BANNER +
+        ASK +
+        `only matched ${trace} characters... try again\n` +
+        `search(): performed ${compares} compares.\n` +
+        '** No match found: could not find pattern ab in text aa\n';
+    // Which line of each could not be read: the trace line or the summary.
+    const cases = [
+        // A trace line's count is a 32-bit one, of ten digits at most,
+        // never negative or empty, and only digits.
+        [line(''), 'trace'],
+        [line('12345678901'), 'trace'],
+        [line('-1'), 'trace'],
+        [line('1:'), 'trace'],
+        [line('0x1'), 'trace'],
+        // The summary's is a 64-bit one, of nineteen digits at most.
+        [line('2', ''), 'summary'],
+        [line('2', '12345678901234567890'), 'summary'],
+        [line('2', '9:'), 'summary'],
+        [line('2', '-'), 'summary'],
+    ];
+    for (const [out, which] of cases) {
+        const [q] = parseTranscript(latin1(out)).queries;
+        const why =
+            which === 'trace'
+                ? `A trace line could not be read at byte ${out.indexOf('only matched')}.`
+                : `The summary line could not be read at byte ${out.indexOf('search():')}.`;
+        assert.equal(q.unreadable, why, JSON.stringify(out.slice(out.indexOf('only'), out.indexOf(' compares'))));
+    }
+    // The largest of each are read.
+    const [q] = parseTranscript(latin1(line('2147483647', '9223372036854775807'))).queries;
+    assert.deepEqual([q.unreadable, q.row(0).matched, q.summary], [null, 2147483647, 9223372036854775807n]);
+});
+
 // Output of queries of every kind, with words that look like the program's
 // lines, read as the page hands it over: in two or three pieces cut
 // anywhere. At every cut the queries read so far are those of that much
