@@ -3,6 +3,7 @@
 // expects exactly its output, its exit status and an empty standard error.
 #include <unistd.h>
 
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,8 @@ TEST_P(ProgramTest, WritesExactlyTheExpectedBytes)
     const ProgramCase &c = GetParam();
     SCOPED_TRACE("program_cases.txt:" + std::to_string(c.line) + ": " + c.name);
     const int in = scratchFile(c.input);
-    const Outcome got = run(c.args, in);
+    // The expected output and a margin: a program that writes on is stopped there.
+    const Outcome got = run(c.args, in, captured, c.output.size() + captureLimit);
     close(in);
     EXPECT_EQ(got.status, c.status);
     EXPECT_EQ(got.err, "");
@@ -45,6 +47,24 @@ TEST_P(ProgramTest, WritesExactlyTheExpectedBytes)
         EXPECT_TRUE(got.out == c.output)
             << "output of " << got.out.size() << " bytes differs from the " << c.output.size() << " expected";
     }
+}
+
+// The harness's own bound: a program that writes past what its test allows
+// is stopped there, and the test fails at once, saying so.
+TEST(Capture, OutputPastTheLimitStopsTheProgramAndFailsTheTest)
+{
+    std::string queries;
+    for (int k = 0; k < 1000; ++k)
+        queries += "zy xyzzy\n";
+    const int in = scratchFile(queries);
+    try {
+        run({}, in, captured, 1000);
+        ADD_FAILURE() << "a run that wrote past its limit passed";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("more than 1000 bytes to standard output"), std::string::npos)
+            << e.what();
+    }
+    close(in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest, testing::ValuesIn(fixture().cases),

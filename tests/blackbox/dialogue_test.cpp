@@ -22,10 +22,12 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
     int fromProgram[2];
     openPipe(toProgram);
     openPipe(fromProgram);
-    const int err = scratchFile();
-    const pid_t pid = start({}, toProgram[0], fromProgram[1], err);
+    int err[2];
+    openPipe(err);
+    const pid_t pid = start({}, toProgram[0], fromProgram[1], err[1]);
     close(toProgram[0]);
     close(fromProgram[1]);
+    close(err[1]);
 
     // After the last prompt the input is closed.
     const std::pair<std::string, std::string> steps[] = {{patternPrompt, "zy\n"}, {textPrompt, "xyzzy\n"},
@@ -41,9 +43,9 @@ TEST(Dialogue, EveryPromptArrivesBeforeTheProgramWaits)
     close(toProgram[1]);
     EXPECT_FALSE(awaitOutput(fromProgram[0], seen, "never")); // reads to the end
     close(fromProgram[0]);
-    EXPECT_EQ(finish(pid), 0);
-    EXPECT_EQ(readAll(err), "");
-    close(err);
+    const Outcome ended = finish(pid, -1, err[0]);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.err, "");
 
     EXPECT_EQ(seen, banner + patternPrompt + textPrompt +
                         "only matched 0 characters... try again\n"

@@ -93,9 +93,11 @@ TEST(Faults, FailedOutputEndsTheProgramBeforeAnEndlessWordIsRead)
         SCOPED_TRACE(std::string("standard output ") + output.name);
         int toProgram[2];
         openPipe(toProgram);
-        const int err = scratchFile();
-        const pid_t pid = start({}, toProgram[0], output.out, err);
+        int err[2];
+        openPipe(err);
+        const pid_t pid = start({}, toProgram[0], output.out, err[1]);
         close(toProgram[0]);
+        close(err[1]);
         const std::string chunk(4096, 'a');
         std::size_t written = 0;
         while (written < wordLength) {
@@ -107,9 +109,9 @@ TEST(Faults, FailedOutputEndsTheProgramBeforeAnEndlessWordIsRead)
             written += static_cast<std::size_t>(put);
         }
         close(toProgram[1]);
-        EXPECT_EQ(finish(pid), 1);
-        EXPECT_EQ(readAll(err), failureLine("cannot write standard output", output.error));
-        close(err);
+        const Outcome ended = finish(pid, -1, err[0]);
+        EXPECT_EQ(ended.status, 1);
+        EXPECT_EQ(ended.err, failureLine("cannot write standard output", output.error));
         EXPECT_LE(written, allowed) << "the program read on after its output had failed";
     }
     if (full >= 0)

@@ -21,11 +21,12 @@ namespace {
 constexpr std::uint64_t kib = 1024;
 constexpr std::uint64_t mib = kib * kib;
 
-// Runs the program on input under an address space of limit bytes.
+// Runs the program on input under an address space of limit bytes. Its
+// output holds the words of the input at most once, besides its fixed texts.
 Outcome runUnder(std::uint64_t limit, const std::string &input)
 {
     const int in = scratchFile(input);
-    Outcome got = runLimited(limit, in);
+    Outcome got = runLimited(limit, in, input.size() + captureLimit);
     close(in);
     return got;
 }

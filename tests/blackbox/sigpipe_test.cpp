@@ -25,15 +25,17 @@ TEST(Sigpipe, AReaderThatClosesEarlyEndsTheProgram)
     for (int k = 0; k < 20000; ++k)
         queries += "zy xyzzy\n";
     const int in = scratchFile(queries);
-    const int err = scratchFile();
-    const pid_t pid = start({}, in, fromProgram[1], err);
+    int err[2];
+    openPipe(err);
+    const pid_t pid = start({}, in, fromProgram[1], err[1]);
     close(fromProgram[1]);
+    close(err[1]);
     std::string seen;
     EXPECT_TRUE(awaitOutput(fromProgram[0], seen, patternPrompt));
     close(fromProgram[0]);
-    EXPECT_EQ(finish(pid), 128 + SIGPIPE);
-    EXPECT_EQ(readAll(err), "");
-    close(err);
+    const Outcome ended = finish(pid, -1, err[0]);
+    EXPECT_EQ(ended.status, 128 + SIGPIPE);
+    EXPECT_EQ(ended.err, "");
     close(in);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The search core: results, trace lines and comparison counts.
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +99,18 @@ TEST(Search, AgreesWithModelOnRandomWords)
         ASSERT_EQ(got.compares, expected.compares) << pat << " in " << txt;
         ASSERT_EQ(got.output, expected.output) << pat << " in " << txt;
     }
+}
+
+// The harness's own bound: a write past the trace's limit stops the writer
+// with TraceOverflow, and no more than the limit is kept.
+TEST(TracedSearch, AWritePastTheLimitStopsTheWriter)
+{
+    BoundedTrace trace(10);
+    std::ostream out(&trace);
+    out.exceptions(std::ios::badbit);
+    out << "0123456789";
+    EXPECT_THROW(out << "x", TraceOverflow);
+    EXPECT_EQ(trace.str(), "0123456789");
 }
 
 } // namespace
