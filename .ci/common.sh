@@ -57,3 +57,74 @@ debianArchive() {
         "(see /etc/apt/sources.list and /etc/apt/sources.list.d, then run apt-get update)"
     printf '%s\n' "$uri"
 }
+
+# A check that cannot run fails the run under CI, and is skipped, loudly,
+# elsewhere.
+cannot() {
+    [ -z "${CI:-}" ] || fail "cannot run $*"
+    printf '\n==== SKIPPED: cannot run %s\n' "$*" >&2
+}
+
+# Whether the Debian package NAME is installed.
+installed() {
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+}
+
+# Every apt-get and apt command that CI runs, the README's among them, is
+# answered yes and asks nothing, whatever is installed, and waits while
+# another job holds the package database: the commands stay as a person
+# types them, and CI gives the answers through apt's configuration, which
+# this writes in the work area and exports.
+useCiAptSettings() {
+    cat >"$work/apt.conf" <<SETTINGS
+${APT_CONFIG:+#include "$APT_CONFIG";}
+APT::Get::Assume-Yes "true";
+DPkg::Lock::Timeout "3600";
+Dpkg::Options:: "--force-confdef";
+Dpkg::Options:: "--force-confold";
+SETTINGS
+    export APT_CONFIG=$work/apt.conf DEBIAN_FRONTEND=noninteractive
+}
+
+# The scheduler of .ci/run. A job runs in a clean clone of $tree of its own,
+# $work/NAME, with nothing on its standard input; its output goes to
+# $work/NAME.log, printed whole when it ends. At most jobSlots run at once.
+declare -A jobRunning=() jobBegan=() jobAbout=()
+jobSlots=2
+jobsFailed=()
+
+# Waits for one job to end, and prints its output.
+finishJob() {
+    local pid status=0
+    wait -n -p pid "${!jobRunning[@]}" || status=$?
+    local name=${jobRunning[$pid]}
+    unset "jobRunning[$pid]"
+    local verdict=passed
+    [ $status = 0 ] || { verdict="FAILED (status $status)"; jobsFailed+=("$name"); }
+    step "$name, ${jobAbout[$name]}: $verdict in $(($(date +%s) - jobBegan[$name])) s; its output:"
+    cat "$work/$name.log"
+}
+
+# Starts the job NAME, described as ABOUT, that runs COMMAND..., once a
+# slot is free.
+startJob() {
+    local name=$1 about=$2
+    shift 2
+    while [ ${#jobRunning[@]} -ge "$jobSlots" ]; do
+        finishJob
+    done
+    jobAbout[$name]=$about
+    jobBegan[$name]=$(date +%s)
+    step "$name: started (${#jobRunning[@]} running already)"
+    git clone --quiet --no-local "$tree" "$work/$name"
+    (cd "$work/$name" && "$@") >"$work/$name.log" 2>&1 </dev/null &
+    jobRunning[$!]=$name
+}
+
+# Waits for every job, and fails if any failed.
+finishJobs() {
+    while [ ${#jobRunning[@]} -gt 0 ]; do
+        finishJob
+    done
+    [ ${#jobsFailed[@]} = 0 ] || fail "the jobs ${jobsFailed[*]}"
+}
