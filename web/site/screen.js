@@ -1,11 +1,14 @@
-// SPDX-License-Identifier: MIT
 // What the terminal is to show, in order. Text is fed to the terminal in
-// pieces of 64 KiB at most, one write at a time: it drops what it is given
-// beyond some 50 MB, and a learner's word may be that long; and it parses
-// each write whole before it draws, so that a write of a megabyte held the
-// page for a quarter of a second (Firefox), where with 64 KiB it draws a
-// frame every tenth of a second. A step that needs to know where the
-// cursor is waits until everything before it has been drawn.
+// pieces, one write at a time: it drops what it is given beyond some 50 MB,
+// and a learner's word may be that long; and it parses each write whole
+// before it yields to the page, so that a write of a megabyte held the page
+// for a quarter of a second (Firefox), and one of 64 KiB, some 1,600 lines
+// of a trace, up to 150 ms. Each piece is as long as the terminal parsed in
+// about 10 ms in the writes before it, from 1 KiB to 64 KiB, and cut after
+// a line feed where it has one: the page then draws a frame every few
+// hundredths of a second in each engine, however fast that engine is. A
+// step that needs to know where the cursor is waits until everything
+// before it has been drawn.
 //
 // The screen keeps the places of what it has shown, for whoever rewrites
 // its own text (the line being typed): a mark is where the next text
@@ -24,12 +27,33 @@
 // the page meanwhile (Firefox hands a worker's messages over one per task),
 // and waits here, where it can be skipped. Once the program has written
 // all it will for now, the rest is drawn at once.
-const chunkSize = 1 << 16;
+const pieceTime = 10; // ms
+const leastPiece = 1 << 10;
+const mostPiece = 1 << 16;
+// Some engines (Firefox) run the terminal's timers one after another for a
+// tenth of a second without drawing a frame between them: once this long
+// has gone by since the last frame while text waits, the screen lets a
+// frame be drawn before its next write.
+const frameGap = 16; // ms
+// Where there are no frames (a terminal without a screen), a timer.
+const nextFrame = globalThis.requestAnimationFrame?.bind(globalThis) ?? ((step) => setTimeout(step, frameGap));
+const cancelFrame = globalThis.cancelAnimationFrame?.bind(globalThis) ?? clearTimeout;
 
 // The lines after a key that the terminal's screen-reader mode reads out
 // (it then says that there is too much output to announce): they are
 // always drawn.
 export const readOut = 21;
+
+// The screen-reader mode keeps every character of those lines for its live
+// region, in one text, so that a line of megabytes (a long paste's echo,
+// or the program's report of it) held WebKit for minutes shaping that
+// text, and Chromium and Firefox for a tenth of a second on a line of
+// 600 KB. Where the lines it would keep come to more characters than
+// this, the screen turns the mode off before it writes them, and on again,
+// with a live region of its own, once the line that they end on has been
+// drawn, or all that waits: the learner hears the start of the output, and
+// then the lines after the long one, as after a key.
+const heardMost = 10000;
 
 function lineFeeds(text) {
     let count = 0;
@@ -38,7 +62,7 @@ function lineFeeds(text) {
 }
 
 // A text to draw: its line feeds, and whether it is all of a text given
-// (else the rest of one cut at chunkSize, whose start has been drawn).
+// (else the rest of one cut into pieces, whose start has been drawn).
 const textItem = (text) => ({ text, lines: lineFeeds(text), whole: true });
 
 // How many of the texts that wait to be drawn, one after another, with
@@ -86,17 +110,30 @@ class Screen {
     #terminal;
     #queue = []; // texts (see textItem) and steps
     #drawing = false; // a write is with the terminal
-    #resting = null; // the timer of a rest between two writes
+    #resting = null; // while the screen rests between two writes: what ends the rest
+    #frameAt = 0; // when the last frame was drawn, or writing began after a pause
+    #watching = false; // a frame is awaited to set frameAt
+    #wroteAt = 0; // when the terminal last took a write
     #disposed = false;
     #sinceKey = 0; // line feeds given to the terminal since the last key
     #keys;
+    // What the screen-reader mode has kept for its live region: characters
+    // and line feeds, since a key or since the mode was turned on.
+    #heard = 0;
+    #heardLines = 0;
+    #quiet = false; // the mode was turned off here, see heardMost
+    #quietLines = 0; // line feeds drawn since
     #writes = 0; // calls of write()
     #shown = 0; // calls of write(), mark() and rewrite()
     #marks = []; // the marks made since the last write
+    #pieceSize = 1 << 14; // characters a write, see pieceTime
 
     constructor(terminal) {
         this.#terminal = terminal;
-        this.#keys = terminal.onKey?.(() => (this.#sinceKey = 0));
+        this.#keys = terminal.onKey?.(() => {
+            this.#sinceKey = 0;
+            this.#heard = this.#heardLines = 0;
+        });
     }
 
     write(text) {
@@ -142,7 +179,7 @@ class Screen {
 
     drawNow() {
         if (this.#resting === null) return;
-        clearTimeout(this.#resting);
+        this.#resting();
         this.#resting = null;
         this.#pump();
     }
@@ -151,6 +188,7 @@ class Screen {
         this.#disposed = true;
         this.#queue = [];
         this.#keys?.dispose();
+        this.#speak();
         for (const mark of this.#marks) mark.place?.marker.dispose();
     }
 
@@ -169,7 +207,7 @@ class Screen {
     }
 
     // Drops the texts at the head of the queue that no one would see (see
-    // unseenTexts): the rest of a text cut at chunkSize, whose start has
+    // unseenTexts): the rest of a text cut into pieces, whose start has
     // been drawn, is never dropped.
     #skipUnseen() {
         const queue = this.#queue;
@@ -180,26 +218,28 @@ class Screen {
         queue.splice(first, unseenTexts(lines, rows + options.scrollback));
     }
 
-    // The text to write next: the head's first chunkSize characters, or,
-    // once past the lines that are read out, the texts that follow it too,
-    // as many as fit.
+    // The text to write next: a piece of the head (up to its last line feed
+    // that fits, if any), or, once past the lines that are read out, the
+    // texts that follow it too, as many as fit.
     #nextText() {
         const queue = this.#queue;
         const head = queue.shift();
-        if (head.text.length > chunkSize) {
-            const text = head.text.slice(0, chunkSize);
+        const size = this.#pieceSize;
+        if (head.text.length > size) {
+            const end = head.text.lastIndexOf('\n', size - 1) + 1 || size;
+            const text = head.text.slice(0, end);
             const lines = lineFeeds(text);
-            queue.unshift({ text: head.text.slice(chunkSize), lines: head.lines - lines, whole: false });
+            queue.unshift({ text: head.text.slice(end), lines: head.lines - lines, whole: false });
             return { text, lines };
         }
         if (this.#sinceKey < readOut) return head;
         const parts = [head.text];
         let { lines } = head;
-        let size = head.text.length;
-        while (typeof queue[0] === 'object' && size + queue[0].text.length <= chunkSize) {
+        let length = head.text.length;
+        while (typeof queue[0] === 'object' && length + queue[0].text.length <= size) {
             const next = queue.shift();
             parts.push(next.text);
-            size += next.text.length;
+            length += next.text.length;
             lines += next.lines;
         }
         return { text: parts.join(''), lines };
@@ -208,15 +248,68 @@ class Screen {
     #draw({ text, lines }) {
         this.#drawing = true;
         this.#sinceKey += lines;
+        if (this.#quietLines > 0) this.#speak();
+        if (this.#heardLines < readOut) {
+            if (this.#heard + text.length > heardMost && this.#terminal.options.screenReaderMode) {
+                this.#terminal.options.screenReaderMode = false;
+                this.#quiet = true;
+            }
+            this.#heard += text.length;
+            this.#heardLines += lines;
+        }
+        if (this.#quiet) this.#quietLines += lines;
         const began = performance.now();
+        if (began - this.#wroteAt > frameGap) this.#frameAt = began;
+        this.#watchFrames();
         this.#terminal.write(text, () => {
             if (this.#disposed) return;
             this.#drawing = false;
-            if (lines <= this.#terminal.rows || typeof this.#queue[0] !== 'object') return this.#pump();
-            this.#resting = setTimeout(() => {
-                this.#resting = null;
-                if (!this.#disposed) this.#pump();
-            }, performance.now() - began);
+            const took = performance.now() - began;
+            // The time includes the wait for the terminal's turn: a piece
+            // is never made longer by it, at most shorter.
+            if (text.length >= leastPiece || took > pieceTime) {
+                const size = (text.length * pieceTime) / Math.max(took, 1);
+                this.#pieceSize = Math.round(Math.min(mostPiece, Math.max(leastPiece, size)));
+            }
+            this.#wroteAt = performance.now();
+            const rest = lines > this.#terminal.rows && typeof this.#queue[0] === 'object' ? took : 0;
+            const frame = this.#queue.length > 0 && this.#wroteAt - this.#frameAt >= frameGap;
+            if (rest > 0 || frame) this.#rest(rest, frame);
+            else this.#pump();
+        });
+    }
+
+    // Rests `ms` before the next write, after a frame has been drawn when
+    // `frame` is set.
+    #rest(ms, frame) {
+        let timer = null;
+        let request = null;
+        const go = () => {
+            this.#resting = null;
+            if (!this.#disposed) this.#pump();
+        };
+        const wait = () => (timer = setTimeout(go, ms));
+        if (!frame) wait();
+        else
+            request = nextFrame(() => {
+                request = null;
+                this.#frameAt = performance.now();
+                // The frame is drawn once this step has returned.
+                wait();
+            });
+        this.#resting = () => {
+            clearTimeout(timer);
+            if (request !== null) cancelFrame(request);
+        };
+    }
+
+    // Notes when frames are drawn while the terminal writes.
+    #watchFrames() {
+        if (this.#watching) return;
+        this.#watching = true;
+        nextFrame(() => {
+            this.#watching = false;
+            this.#frameAt = performance.now();
         });
     }
 
@@ -232,5 +325,15 @@ class Screen {
             if (this.#sinceKey >= readOut) this.#skipUnseen();
             this.#draw(this.#nextText());
         }
+        if (this.#queue.length === 0 && !this.#drawing) this.#speak();
+    }
+
+    // The screen-reader mode on again, if the screen turned it off.
+    #speak() {
+        if (!this.#quiet) return;
+        this.#quiet = false;
+        this.#quietLines = 0;
+        this.#heard = this.#heardLines = 0;
+        this.#terminal.options.screenReaderMode = true;
     }
 }

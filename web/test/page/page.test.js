@@ -172,6 +172,35 @@ function sessions(build) {
                 { webkit: true },
             );
 
+            // The terminal's screen-reader region once took a 3 MB line
+            // whole, and WebKit shaped it for minutes.
+            session(
+                'a 3 MB word pasted and reported: the screen-reader region is never given more than a few pages of it',
+                async (page) => {
+                    await page.evaluate(() => {
+                        window.longestHeard = 0;
+                        new MutationObserver(() => {
+                            const region = document.querySelector('.xterm-accessibility .live-region');
+                            const length = region?.textContent.length ?? 0;
+                            window.longestHeard = Math.max(window.longestHeard, length);
+                        }).observe(document.querySelector('.xterm'), {
+                            subtree: true,
+                            childList: true,
+                            characterData: true,
+                        });
+                    });
+                    const word = a(3000000);
+                    await page.evaluate((n) => window.pageProbe.paste(`a\r${'a'.repeat(n)}\r`), word.length);
+                    await waitForState(page, 'waiting', 120000);
+                    await shows(page, 'FOUND     a', 120000);
+                    const longest = await page.evaluate(() => window.longestHeard);
+                    assert.ok(longest <= 20000, `the screen-reader region held ${longest} characters`);
+                    await endInput(page);
+                    await assertSameAsNative(page, `a\n${word}\n`);
+                },
+                { webkit: true },
+            );
+
             session('a 50 MB word', async (page) => {
                 const word = a(50000000);
                 await page.evaluate((n) => window.pageProbe.paste(`a\r${'a'.repeat(n)}\r`), word.length);
