@@ -46,15 +46,20 @@ Module['wasmBinary'] = nodeFs.readFileSync(__filename.replace(/\.js$/, '.wasm'))
 
 // Standard output, gathered: a system call costs node about 0.9 µs where it
 // costs the native program 0.25, and one a line put the compare-heavy input
-// at 1.67 times native and the small queries at 3.2. Whole lines are held,
-// up to 64 KiB and for 10 ms at most, and written together; a write that
-// does not end a line (a prompt) goes out at once with all before it, and
-// so does all output before a read and before a write to standard error:
-// the bytes, their order and a prompt before every wait are the program's.
-// A failed write of bytes held is the error of the program's next write to
-// standard output. Once input has ended or failed, the program reads no
-// more and is in its last query: each write then goes out at once, so that
-// the program sees a write fail where the native one does, and says so.
+// at 1.67 times native and the small queries at 3.2. Writes are held, up
+// to 64 KiB and for 10 ms at most, and written together; all output goes
+// out before a read of standard input and before a write to standard
+// error: the bytes, their order and a prompt before every wait are the
+// program's. Prompts are held too, as the read after one mostly takes
+// bytes that the program's own buffer has already, and a write of its own
+// for each prompt put the small queries at 2.3 times native. A failed
+// write of bytes held is the error of the program's next write to standard
+// output; when it fails before a read, the read finds the input ended, so
+// that the program reads no more, as the native one stops at its prompt's
+// failed write, and meets the error at its next write. Once input has
+// ended or failed, the program reads no more and is in its last query:
+// each write then goes out at once, so that the program sees a write fail
+// where the native one does, and says so.
 var held = new Uint8Array(1 << 16);
 var heldLength = 0;
 var heldSince = 0; // when the first of the bytes held came
@@ -91,7 +96,7 @@ Module['writeOutput'] = function (fd, bytes) {
     if (bytes.length <= 256) for (var k = 0; k < bytes.length; k++) held[heldLength + k] = bytes[k];
     else held.set(bytes, heldLength);
     heldLength += bytes.length;
-    if (direct || bytes[bytes.length - 1] !== 10 || Date.now() - heldSince >= 10) return writeHeld();
+    if (direct || Date.now() - heldSince >= 10) return writeHeld();
     return 0;
 };
 
@@ -113,6 +118,10 @@ function readAll(max) {
 
 Module['readInput'] = function (max) {
     handOver();
+    if (lost) {
+        direct = true;
+        return new Uint8Array(0);
+    }
     var got = readAll(max);
     if (typeof got === 'string' || got.length === 0) direct = true;
     return got;
