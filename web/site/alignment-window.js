@@ -48,7 +48,7 @@ export class AlignmentWindow {
         const screenEnd = Math.min(q.rowCount - 1, this.top + this.rows - 1);
         switch (move) {
             case 'first':
-                return steps.firstStep(q) ?? steps.alignmentStep(q, 0);
+                return steps.firstStep(q);
             case 'last':
                 return steps.lastStep(q);
             case 'next':

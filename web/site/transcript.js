@@ -101,8 +101,8 @@ class Columns {
         if (typeof compares === 'bigint' && !(this.compares instanceof BigInt64Array))
             this.compares = this.widen(this.compares.length, BigInt64Array);
         this.matched[this.length] = matched;
-        this.compares[this.length] =
-            typeof compares === 'bigint' || this.compares instanceof Float64Array ? compares : BigInt(compares);
+        // Once a bigint, the running count stays one: it only grows.
+        this.compares[this.length] = compares;
         this.length++;
     }
     // The running counts in a column of `size`, of `type` (as now, or wider).

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as steps from '../site/alignment-steps.js';
-import { querySentence } from '../site/alignment-words.js';
+import { querySentence, stepSentence } from '../site/alignment-words.js';
 import { parseTranscript } from '../site/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
@@ -88,6 +88,10 @@ test('a query with no comparison: an empty pattern, a pattern longer than its te
     assert.deepEqual(steps.lastStep(empty), { row: 0, made: 0 });
     assert.equal(steps.stepTotal(empty), 0);
     assert.ok(querySentence(empty).endsWith(', 0 comparisons, at most 0 (0 bytes × 4 alignments).'));
+    assert.equal(
+        stepSentence(empty, steps.firstStep(empty)),
+        'No comparison: an empty pattern matches at once, at position 0, before any byte is compared.',
+    );
 
     const longer = firstQuery('abcd abc\n');
     assert.equal(longer.rowCount, 0);

@@ -16,6 +16,8 @@ function moves(query, rows, columns, steps) {
     const shown = new AlignmentWindow();
     shown.show(query);
     shown.resize(rows, columns);
+    // A query is shown whole from its start.
+    assert.deepEqual([shown.step, shown.made, shown.top, shown.left], [null, 0, 0, 0]);
     for (const [move, want] of steps) {
         if (typeof move === 'string' || typeof move === 'number') shown.goTo(move);
         else if ('pan' in move) shown.pan(move.pan);
@@ -53,6 +55,17 @@ test('stepping through 13 alignments, 4 rows and 5 bytes at a time', () => {
         [{ scroll: 1 }, { step: 12, made: 2, top: 9, left: 9 }],
         ['all', { step: null, made: 0, top: 9, left: 9 }],
         ['next', { step: 9, made: 1, top: 9, left: 9 }],
+        // From all, Previous goes to the last row on screen, whole.
+        [{ scroll: -9 }, { step: 9, made: 1, top: 0, left: 9 }],
+        ['all', { step: null, made: 0, top: 0, left: 9 }],
+        ['prev', { step: 3, made: 1, top: 0, left: 3 }],
+    ]);
+    // From all, the next alignment with a match may be the first on screen.
+    moves(firstQuery('ab aaab\n'), 4, 5, [
+        ['nextmatch', { step: 0, made: 1, top: 0, left: 0 }],
+        ['nextmatch', { step: 1, made: 1, top: 0, left: 0 }],
+        ['nextmatch', { step: 2, made: 1, top: 0, left: 0 }],
+        ['nextmatch', { step: 2, made: 2, top: 0, left: 0 }],
     ]);
 });
 
@@ -101,6 +114,15 @@ function queryOf(m, n) {
 // Whether the window shows the step's row and the bytes that a learner
 // looks at: the whole alignment when the pattern fits the window, else the
 // text byte of the comparison shown.
+function isShown(shown) {
+    try {
+        assertShown(shown, '');
+        return true;
+    } catch {
+        return false;
+    }
+}
+
 function assertShown(shown, what) {
     const { step, made, top, left, rows, columns, query } = shown;
     assert.ok(top <= step && step < top + rows, `${what}: row ${step} on screen from ${top}`);
@@ -127,7 +149,14 @@ test('Next and Previous go one comparison at a time through all of them and stop
                 for (let k = 1; k <= all; k++) {
                     assert.equal(stepNumber(query, shown.at), k, `${what}: comparison ${k}`);
                     assertShown(shown, `${what}: comparison ${k}`);
+                    // The bytes shown move only when they must: where the
+                    // next step is shown from here, they stay.
+                    const left = shown.left;
                     shown.goTo('next');
+                    const after = shown.left;
+                    shown.left = left;
+                    if (isShown(shown)) assert.equal(after, left, `${what}: after comparison ${k}, bytes from ${left}`);
+                    shown.left = after;
                 }
                 assert.deepEqual(shown.at, { row: query.rowCount - 1, made: madeBy(query, query.rowCount - 1) });
                 for (let k = all; k >= 1; k--) {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as words from '../site/alignment-words.js';
-import { parseTranscript } from '../site/transcript.js';
+import { TranscriptParser, parseTranscript } from '../site/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
 const queries = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries;
@@ -80,6 +80,27 @@ test('the sentences about a miss and about a pattern longer than its text', () =
         'Pattern abcd (4 bytes) in text abc (3 bytes): no match, 0 alignments, 0 comparisons, ' +
             'at most 0: the pattern does not fit in the text.',
     );
+});
+
+test('a query still searching, and one that the program ended during', () => {
+    // The second query, cut after its first trace line.
+    const out = nativeOutput('a b\nzy xyzzy\n');
+    const cut = out.indexOf('only matched', out.indexOf('what text', out.indexOf('No match'))) + 40;
+    const parser = new TranscriptParser();
+    parser.feed(new Uint8Array(out.subarray(0, cut)));
+    assert.equal(
+        words.progressSentence(parser.pending, false),
+        'Query 2 is searching: 1 alignments so far. It is drawn once the program reports it.',
+    );
+    assert.equal(
+        words.progressSentence(parser.pending, true),
+        'The program ended during query 2, after 1 alignments and before its report.',
+    );
+});
+
+test('a pattern of one byte, found', () => {
+    const [q] = queries('a ba\n');
+    assert.equal(words.rowSentence(q, q.row(1)), 'Position 1: found, all 1 byte matched; 2 comparisons so far.');
 });
 
 test('the query made after the input ended, on the preset words', () => {

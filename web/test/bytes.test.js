@@ -42,6 +42,8 @@ test('a word in a label, cut to its first bytes', () => {
         ['caf\xC3\xA9', undefined, 'café'],
         ['caf\xC3\xA9', 4, 'caf…'],
         ['\xF0\x9F\x98\x80!', undefined, '😀!'],
+        // The first character of each length: ©, U+0800, U+10000.
+        ['\xC2\xA9\xE0\xA0\x80\xF0\x90\x80\x80', undefined, '©\u0800\u{10000}'],
         // Not UTF-8: a lone lead byte, an overlong form, a surrogate.
         ['caf\xC3', undefined, 'caf\\xC3'],
         ['\xC0\x80', undefined, '\\xC0\\x80'],

@@ -203,10 +203,13 @@ test('a query still searching is not among the queries yet', () => {
             pending: { rows: ['0 0 1', '1 0 2'], complete: false, agrees: false },
         });
     }
-    // Before its trace begins the query is not searching.
-    const parser = new TranscriptParser();
-    parser.feed(bytes.subarray(0, text.indexOf('only matched')));
-    assert.equal(parser.pending, null);
+    // Before its trace begins the query is not searching: while the
+    // program waits for the text, nor once it has it.
+    for (const end of [text.indexOf('what text'), text.indexOf('only matched')]) {
+        const parser = new TranscriptParser();
+        parser.feed(bytes.subarray(0, end));
+        assert.equal(parser.pending, null, `cut at ${end}`);
+    }
 });
 
 test('the transcript may only grow', () => {
