@@ -78,12 +78,13 @@ export function createAlignmentView(container) {
         onRead: (queries, readAll) => act(moves.outputRead, queries, readAll),
         onQueries: () => act(moves.listQueries),
     });
-    // The learner's moves bring the step into sight.
+    // The learner's moves to another step bring it into sight.
     listenToLearner(root, ui, {
         state,
         act: (...args) => {
+            const { step, made } = state.shown;
             act(...args);
-            reveal(root, ui);
+            if (state.shown.step !== step || state.shown.made !== made) reveal(root, ui);
         },
         rowPx: screen.rowPx,
     });
