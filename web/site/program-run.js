@@ -15,6 +15,8 @@
 //     output so far (a view that stays valid), whether the run is over,
 //     and whether the input was ended (once the run is over: whether it
 //     ended as its input ran out, its last query made on the preset words);
+//     told once a frame at most while the program writes, and at once
+//     when it waits or ends;
 //   onRestart(): Enter was pressed after the run ended.
 import { formatCount } from './bytes.js';
 import { createDecoder, visible } from './display.js';
@@ -65,6 +67,10 @@ export class ProgramRun {
         this.sentence = ''; // the status line's sentence for the state
         // The paste being echoed: its bytes, and those on screen so far.
         this.paste = null;
+        // The frame that will tell the owner of the output come since it
+        // was last told: a message of the worker's comes every few ms in a
+        // long trace, and the alignment view draws each time it is told.
+        this.outputFrame = null;
     }
 
     // Every byte that the program has written to standard output.
@@ -138,6 +144,8 @@ export class ProgramRun {
     }
 
     dispose() {
+        if (this.outputFrame !== null) cancelAnimationFrame(this.outputFrame);
+        this.outputFrame = null;
         this.worker?.terminate();
         this.worker = null;
         this.typing?.dispose();
@@ -173,7 +181,7 @@ export class ProgramRun {
             const bytes = message.bytes;
             for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) this.lines++;
             this.screen.write(visible(this.decode(message.bytes)));
-            this.onOutput(this.transcript, false, this.inputEnded);
+            this.outputFrame ??= requestAnimationFrame(() => this.tellOutput());
             if (this.state !== 'running') this.setState('running', 'Running.');
         } else if (message.type === 'error-output') {
             const text = this.decodeErrors(message.bytes);
@@ -185,6 +193,7 @@ export class ProgramRun {
             // A wait from before the worker had the last input given (the
             // lines of a paste come a message each) is over already.
             if (message.taken < this.given) return;
+            this.tellOutput();
             this.screen.drawNow();
             this.setState('waiting', 'Waiting for input.' + linesNote(this.lines));
         } else if (message.type === 'exit') {
@@ -194,6 +203,14 @@ export class ProgramRun {
         } else if (message.type === 'error') {
             this.finish('ended', `The program failed: ${message.message}`, 'the program failed.');
         }
+    }
+
+    // The owner told of the output so far, if a frame is to tell it.
+    tellOutput() {
+        if (this.outputFrame === null) return;
+        cancelAnimationFrame(this.outputFrame);
+        this.outputFrame = null;
+        this.onOutput(this.transcript, false, this.inputEnded);
     }
 
     keep(bytes) {
@@ -212,6 +229,8 @@ export class ProgramRun {
         this.worker.terminate();
         this.worker = null;
         this.paste = null;
+        if (this.outputFrame !== null) cancelAnimationFrame(this.outputFrame);
+        this.outputFrame = null;
         this.screen.drawNow();
         this.onOutput(this.transcript, true, this.inputEnded && state === 'ended');
         this.screen.write(`\r\n\x1b[2m[${note} Press Enter to start again.]\x1b[22m\r\n`);

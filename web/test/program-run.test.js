@@ -26,6 +26,8 @@ class FakeWorker {
 function startRun(t, onState) {
     globalThis.Worker = FakeWorker;
     globalThis.location = { search: '' };
+    globalThis.requestAnimationFrame = (step) => setTimeout(step, 16);
+    globalThis.cancelAnimationFrame = clearTimeout;
     const run = new ProgramRun({ onState, onOutput() {}, onRestart() {} });
     const terminal = new xterm.Terminal({ cols: 40, rows: 6, allowProposedApi: true });
     run.activate(terminal);
@@ -34,6 +36,8 @@ function startRun(t, onState) {
         terminal.dispose();
         delete globalThis.Worker;
         delete globalThis.location;
+        delete globalThis.requestAnimationFrame;
+        delete globalThis.cancelAnimationFrame;
     });
     return { run, worker: FakeWorker.last };
 }
