@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The page: a terminal, the run of the program behind it, the controls that
 // stop and start the run, end its input and save its transcript, its status
-// line, and the alignment view of what it wrote.
+// line, and the alignment view of what it wrote; the queries of a link and
+// of the examples, typed into the run; and where the view stands under the
+// terminal, the controls that bring the one or the other into sight.
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
 import { createAlignmentView } from './alignment-view.js';
 import { ProgramRun } from './program-run.js';
-import { attachCopyLink, queryFromAddress } from './query-link-page.js';
+import { promptAtEnd, queryTyping } from './query-link.js';
+import { attachCopyLink, attachExamples, queryFromAddress } from './query-link-page.js';
 import { InsertedText } from './terminal-inserted.js';
 import { takeTerminalKeys } from './terminal-keys.js';
 import { TouchScroll } from './terminal-touch.js';
@@ -21,9 +24,19 @@ const endButton = byId('end-input');
 const literalButton = byId('literal');
 const saveButton = byId('save');
 const statusLine = byId('status');
-const view = createAlignmentView(byId('alignment'));
-// A link's query, typed into the first run.
-let linkQuery = queryFromAddress(byId('link-note'));
+const exampleNote = byId('example-note');
+const seeButton = byId('see-view');
+const viewNav = byId('view-nav');
+const viewRoot = byId('alignment');
+const view = createAlignmentView(viewRoot);
+// The query being typed into the run, as its words are asked for: the
+// link's, then an example's (see queryTyping).
+let typing = queryFromAddress(byId('link-note'));
+// A link's query is shown in the view once answered, where the view is not
+// beside the terminal.
+let showAnswer = typing !== null;
+// Below this width the view stands under the terminal (page.css).
+const narrow = matchMedia('(max-width: 69.99rem)');
 
 const terminal = new Terminal({
     convertEol: true,
@@ -54,9 +67,13 @@ takeTerminalKeys(terminal, {
 // The line being typed stays on screen, on a phone's short screen too: as
 // the learner types, with Stop and the keys under it; as the terminal takes
 // the focus, the typed line alone (the terminal's text area stands at its
-// cursor), so that the page opens at its top, its heading on screen.
+// cursor). The page opens at its top all the same, its heading and the
+// examples on screen: the terminal's first focus is left where it is.
+let opened = false;
 terminal.onData(() => session.scrollIntoView({ block: 'nearest' }));
-terminal.textarea.addEventListener('focus', () => terminal.textarea.scrollIntoView({ block: 'nearest' }));
+terminal.textarea.addEventListener('focus', () => {
+    if (opened) terminal.textarea.scrollIntoView({ block: 'nearest' });
+});
 
 // Ctrl-Enter, anywhere outside the terminal, comes back to it.
 document.addEventListener('keydown', (event) => {
@@ -81,22 +98,69 @@ function showState(state, sentence) {
     if (over) restartButton.focus();
 }
 
+// The query being typed goes on as the program asks for its next word.
+function typeQuery(state) {
+    if (!typing) return;
+    const said = typing.step(state, (keys) => run.type(keys), promptAtEnd(run.transcript));
+    exampleNote.hidden = said !== 'begun';
+    if (said === 'begun')
+        exampleNote.textContent =
+            'The program waits for the text of the query begun: once it has it, the example follows.';
+    if (said === 'typed') typing = null;
+}
+
 function start() {
     run?.dispose();
     view.reset();
-    const typeLink = linkQuery;
-    linkQuery = null;
+    // A query half typed into the last run is typed whole into this one.
+    typing = typing?.again() ?? null;
     run = new ProgramRun({
         onState: (state, sentence) => {
             showState(state, sentence);
-            typeLink?.(state, (keys) => run.type(keys));
+            typeQuery(state);
         },
         onOutput: (bytes, ended, inputEnded) => view.update(bytes, { ended, inputEnded }),
         onRestart: start,
     });
     terminal.loadAddon(run);
     terminal.focus();
+    opened = true;
 }
+
+// The view shows another query (a new one's answer, or one chosen), or none.
+// Where the view is under the terminal, a control beside the terminal
+// brings it into sight, in sight itself while the learner types, and the
+// view has one back; a link's query is shown at once.
+viewRoot.addEventListener('queryshown', (event) => {
+    seeButton.hidden = viewNav.hidden = !event.detail;
+    if (!event.detail || !narrow.matches) return;
+    if (showAnswer) showView();
+    else if (document.activeElement === terminal.textarea) seeButton.scrollIntoView({ block: 'nearest' });
+    showAnswer = false;
+});
+
+function showView() {
+    viewNav.scrollIntoView({ block: 'start' });
+    viewRoot.focus({ preventScroll: true });
+}
+seeButton.addEventListener('click', showView);
+byId('to-terminal').addEventListener('click', () => {
+    session.scrollIntoView({ block: 'start' });
+    terminal.focus();
+});
+
+// An example's query, typed into the running program, or into a new run
+// when it has ended.
+attachExamples(byId('examples'), (words) => {
+    typing = queryTyping(words, { clear: true });
+    showAnswer = false;
+    session.scrollIntoView({ block: 'nearest' });
+    if (run.state === 'ended' || run.state === 'stopped') start();
+    else {
+        terminal.focus();
+        typeQuery(run.state);
+    }
+});
 
 // The on-screen keys, for keyboards without Ctrl.
 for (const [button, key] of [

@@ -6,26 +6,36 @@
 // them as ever. A link that cannot be made into a query is said in a note,
 // and the program runs as usual. Copy link gives the link to the query that
 // the alignment view shows: in a field, selected, and on the clipboard where
-// the browser lets the page write it.
-import { keysForWord, linkToQuery, readQueryLink } from './query-link.js';
+// the browser lets the page write it. Links on the page to example queries
+// type theirs into the running program.
+import { linkToQuery, queryTyping, readQueryLink } from './query-link.js';
 
 // Reads the page's own address; shows in `note` why its link makes no
-// query. Returns, when it makes one, onState(state, type) for the first
-// run: it types the next word with type(keys) each time the program waits.
+// query. Returns, when it makes one, its typing (queryTyping) for the
+// first run.
 export function queryFromAddress(note) {
     const { words, problem } = readQueryLink(location.search);
     if (problem) {
         note.textContent = `⚠ ${problem}`;
         note.hidden = false;
     }
-    if (!words) return null;
-    const lines = [keysForWord(words.pattern) + '\r', keysForWord(words.text) + '\r'];
-    return (state, type) => {
-        if (state !== 'waiting' || lines.length === 0) return;
-        // Typed once the state has been told, as a learner's keys come after.
-        const keys = lines.shift();
-        queueMicrotask(() => type(keys));
-    };
+    return words ? queryTyping(words) : null;
+}
+
+// The links to queries in `nav` (?pattern=..&text=..), followed by a plain
+// click or Enter, give their words to play(words, link) rather than load the
+// page again, so that the session goes on. A click that opens a new tab or
+// window (a modifier key, the middle button) is the browser's.
+export function attachExamples(nav, play) {
+    nav.addEventListener('click', (event) => {
+        const link = event.target.closest('a[href]');
+        if (!link || event.defaultPrevented || event.button !== 0) return;
+        if (event.ctrlKey || event.metaKey || event.shiftKey || event.altKey) return;
+        const { words } = readQueryLink(new URL(link.href).search);
+        if (!words) return;
+        event.preventDefault();
+        play(words, link);
+    });
 }
 
 // button: Copy link; box: what it gives, hidden until then: the link in a

@@ -2,8 +2,8 @@
 // A link to a query: the page's address with ?pattern=WORD&text=WORD. Opened,
 // the page types the two words into the program as a learner would, through
 // the terminal's line editing (see query-link-page.js). Here a link is read
-// and made, and a word is turned into the keys that type it. No DOM, so
-// node can test it.
+// and made, a word is turned into the keys that type it, and a query is
+// typed as the program asks for its words. No DOM, so node can test it.
 //
 // A word is bytes, and a link gives them byte for byte: %XX is the byte XX
 // (%FF the byte 0xFF, %C3%A9 the UTF-8 of é), and any other character of the
@@ -187,4 +187,45 @@ export function keysForWord(bytes) {
         i += n;
     }
     return keys;
+}
+
+// The prompt that the program waits at, from the end of what it wrote:
+// 'pattern', 'text', or null (it has not yet asked for a word). These are
+// the program's own prompts, as the transcript's parser reads them.
+const PROMPTS = [
+    ['pattern', encoder.encode('what pattern are you searching for? ')],
+    ['text', encoder.encode('what text you would like to search? ')],
+];
+export function promptAtEnd(bytes) {
+    for (const [word, prompt] of PROMPTS) {
+        const tail = bytes.subarray(bytes.length - prompt.length);
+        if (tail.length === prompt.length && tail.every((b, k) => b === prompt[k])) return word;
+    }
+    return null;
+}
+
+// Types a query's words into a run as a learner's keys, each when the
+// program waits for it: the pattern and Enter at the pattern prompt (after
+// Ctrl-U, which empties a half-typed line, with `clear`), then the text and
+// Enter. step(state, type, prompt) is given each state that the run tells,
+// with type(keys) and the prompt that it waits at (promptAtEnd); it returns
+// 'typed' once both words are typed, 'begun' while the program waits for
+// the text of a query begun before (the words wait for its end), else
+// null. again() is the same query, to type into a new run.
+export function queryTyping(words, { clear = false } = {}) {
+    const lines = [keysForWord(words.pattern) + '\r', keysForWord(words.text) + '\r'];
+    if (clear) lines[0] = '\x15' + lines[0];
+    return {
+        words,
+        step(state, type, prompt) {
+            if (lines.length === 0) return 'typed';
+            if (state !== 'waiting') return null;
+            if (lines.length === 2 && prompt === 'text') return 'begun';
+            // Typed once the state has been told, as a learner's keys come after.
+            const keys = lines.shift();
+            queueMicrotask(() => type(keys));
+            return lines.length === 0 ? 'typed' : null;
+        },
+        again: () => queryTyping(words, { clear }),
+    };
 }

@@ -6,7 +6,16 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
 import { createLineDiscipline } from '../site/line-discipline.js';
-import { MAX_LINK, MAX_WORD, keysForWord, linkToQuery, queryLink, readQueryLink } from '../site/query-link.js';
+import {
+    MAX_LINK,
+    MAX_WORD,
+    keysForWord,
+    linkToQuery,
+    promptAtEnd,
+    queryLink,
+    queryTyping,
+    readQueryLink,
+} from '../site/query-link.js';
 import { createScreen } from '../site/screen.js';
 
 const bytes = (...parts) => Uint8Array.from(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p)] : p)));
@@ -241,5 +250,78 @@ test('the keys for a word: valid UTF-8 of every length as its characters, any ot
     for (const w of words) {
         const word = Uint8Array.from(w);
         assert.equal(keysForWord(word), expectedKeys(word), `bytes ${w.map(hex2).join(' ')}`);
+    }
+});
+
+test('the prompt that the program waits at, from the end of its output', () => {
+    const banner = 'Sub String Search: Brute Force (Solution) \n';
+    const cases = [
+        ['', null],
+        [banner, null],
+        [`${banner}\nwhat pattern are you searching for? `, 'pattern'],
+        [`${banner}\nwhat pattern are you searching for? what text you would like to search? `, 'text'],
+        // A trace line or a report after the prompt: it waits at none.
+        [`what text you would like to search? search(): performed 6 compares.\n`, null],
+    ];
+    for (const [output, prompt] of cases) assert.equal(promptAtEnd(bytes(output)), prompt, JSON.stringify(output));
+});
+
+test('a query typed as the program asks for its words: the pattern at the pattern prompt, then the text', async () => {
+    const words = { pattern: bytes('zy'), text: bytes('xyzzy') };
+    // Each case: the states told, each [state, prompt], what each step
+    // says, and the keys typed.
+    const cases = [
+        {
+            what: 'a link, into the first run',
+            clear: false,
+            states: [
+                ['starting', null],
+                ['running', null],
+                ['waiting', 'pattern'],
+                ['running', null],
+                ['waiting', 'text'],
+                ['running', null],
+            ],
+            said: [null, null, null, null, 'typed', 'typed'],
+            typed: ['zy\r', 'xyzzy\r'],
+        },
+        {
+            what: 'an example, a half-typed line cleared first',
+            clear: true,
+            states: [
+                ['waiting', 'pattern'],
+                ['waiting', 'text'],
+            ],
+            said: [null, 'typed'],
+            typed: ['\x15zy\r', 'xyzzy\r'],
+        },
+        {
+            what: 'an example while a query begun waits for its text',
+            clear: true,
+            states: [
+                ['waiting', 'text'],
+                ['running', null],
+                ['waiting', 'pattern'],
+                ['waiting', 'text'],
+            ],
+            said: ['begun', null, null, 'typed'],
+            typed: ['\x15zy\r', 'xyzzy\r'],
+        },
+    ];
+    for (const c of cases) {
+        const typing = queryTyping(words, { clear: c.clear });
+        const typed = [];
+        const said = [];
+        for (const [state, prompt] of c.states) {
+            said.push(typing.step(state, (keys) => typed.push(keys), prompt));
+            await Promise.resolve();
+        }
+        assert.deepEqual(said, c.said, c.what);
+        assert.deepEqual(typed, c.typed, c.what);
+        // Again, for a new run: the whole query.
+        const again = typing.again();
+        again.step('waiting', (keys) => typed.push(keys), 'pattern');
+        await Promise.resolve();
+        assert.equal(typed.at(-1), c.typed[0], c.what);
     }
 });

@@ -143,6 +143,9 @@ eachBrowser(pages, (name, session) => {
                 assert.equal(await page.evaluate(() => scrollY), 0, 'the page opens scrolled down');
                 assert.ok(await onScreen(page, 'h1'), 'the heading is off screen');
                 await assertNoWiderThanScreen(page, 'at the first prompt');
+                // On the smallest screens the heading's text and the
+                // examples come first: the learner scrolls to the terminal.
+                await page.evaluate(() => document.getElementById('terminal').scrollIntoView({ block: 'nearest' }));
                 // The banner whole, and in the worked example each prompt
                 // with its word on one row, neither wrapped.
                 await showsRow(page, 'Sub String Search: Brute Force (Solution)');
