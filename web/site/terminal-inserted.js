@@ -95,7 +95,10 @@ export class InsertedText {
     #input(event) {
         if (!INSERTIONS.has(event.inputType) || event.isComposing || this.#composing) return;
         if (this.#key === 'ime') return;
-        if (this.#key === 'key' && event.inputType === 'insertText') return;
+        // Out of its screen-reader mode (for a long output), the terminal
+        // sends an insertion's text itself.
+        const plain = event.inputType === 'insertText';
+        if (plain && (this.#key === 'key' || !this.#terminal.options.screenReaderMode)) return;
         const keys = keysForChange(this.#value, this.#textarea.value);
         if (keys !== '') this.#terminal.input(keys, true);
     }

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 import { InsertedText, keysForChange } from '../site/terminal-inserted.js';
 
 // The terminal's text area, and what the add-on types into the terminal.
-function attach(value = '') {
+function attach(value = '', screenReaderMode = true) {
     const textarea = Object.assign(new EventTarget(), { value });
     const typed = [];
     // The terminal's onData, which tells of what it sends, this add-on's
@@ -15,6 +15,7 @@ function attach(value = '') {
     const listeners = new Set();
     const terminal = {
         textarea,
+        options: { screenReaderMode },
         input(data, wasUserInput) {
             typed.push([data, wasUserInput]);
             for (const listener of listeners) listener(data);
@@ -140,6 +141,13 @@ const CASES = [
         typed: ['a'],
     },
     {
+        what: 'out of the screen-reader mode, the terminal sends an insertion itself, not a replacement',
+        screenReaderMode: false,
+        start: 'teh',
+        steps: [...insert('insertText', 'tehzy', 'zy'), ...insert('insertReplacementText', 'thezy', 'the')],
+        typed: ['\x7f\x7f\x7f\x7fhezy'],
+    },
+    {
         what: 'a paste: the terminal takes it before the text area does',
         steps: insert('insertFromPaste', 'zy', 'zy'),
         typed: [],
@@ -171,7 +179,7 @@ const CASES = [
 describe('inserted text', () => {
     for (const c of CASES) {
         test(c.what, async () => {
-            const { textarea, typed } = attach(c.start);
+            const { textarea, typed } = attach(c.start, c.screenReaderMode);
             await play(textarea, c.steps);
             assert.deepEqual(
                 typed,
