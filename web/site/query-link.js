@@ -189,21 +189,6 @@ export function keysForWord(bytes) {
     return keys;
 }
 
-// The prompt that the program waits at, from the end of what it wrote:
-// 'pattern', 'text', or null (it has not yet asked for a word). These are
-// the program's own prompts, as the transcript's parser reads them.
-const PROMPTS = [
-    ['pattern', encoder.encode('what pattern are you searching for? ')],
-    ['text', encoder.encode('what text you would like to search? ')],
-];
-export function promptAtEnd(bytes) {
-    for (const [word, prompt] of PROMPTS) {
-        const tail = bytes.subarray(bytes.length - prompt.length);
-        if (tail.length === prompt.length && tail.every((b, k) => b === prompt[k])) return word;
-    }
-    return null;
-}
-
 // Types a query's words into a run as a learner's keys, each when the
 // program waits for it: the pattern and Enter at the pattern prompt (after
 // Ctrl-U, which empties a half-typed line, with `clear`), then the text and

@@ -39,6 +39,19 @@ function indexOfBytes(bytes, lit, from, to) {
     return -1;
 }
 
+// The prompt that the program waits at, from the end of what it wrote:
+// 'pattern', 'text', or null (it has not yet asked for a word).
+export function promptAtEnd(bytes) {
+    for (const [word, prompt] of [
+        ['pattern', PATTERN_PROMPT.subarray(1)],
+        ['text', TEXT_PROMPT],
+    ]) {
+        const tail = bytes.subarray(bytes.length - prompt.length);
+        if (tail.length === prompt.length && tail.every((b, k) => b === prompt[k])) return word;
+    }
+    return null;
+}
+
 // The most digits of a count: the summary's is a 64-bit integer, up to
 // 9,223,372,036,854,775,807; a trace line's a 32-bit one.
 const COUNT_DIGITS = 19;

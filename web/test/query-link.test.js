@@ -11,7 +11,6 @@ import {
     MAX_WORD,
     keysForWord,
     linkToQuery,
-    promptAtEnd,
     queryLink,
     queryTyping,
     readQueryLink,
@@ -251,19 +250,6 @@ test('the keys for a word: valid UTF-8 of every length as its characters, any ot
         const word = Uint8Array.from(w);
         assert.equal(keysForWord(word), expectedKeys(word), `bytes ${w.map(hex2).join(' ')}`);
     }
-});
-
-test('the prompt that the program waits at, from the end of its output', () => {
-    const banner = 'Sub String Search: Brute Force (Solution) \n';
-    const cases = [
-        ['', null],
-        [banner, null],
-        [`${banner}\nwhat pattern are you searching for? `, 'pattern'],
-        [`${banner}\nwhat pattern are you searching for? what text you would like to search? `, 'text'],
-        // A trace line or a report after the prompt: it waits at none.
-        [`what text you would like to search? search(): performed 6 compares.\n`, null],
-    ];
-    for (const [output, prompt] of cases) assert.equal(promptAtEnd(bytes(output)), prompt, JSON.stringify(output));
 });
 
 test('a query typed as the program asks for its words: the pattern at the pattern prompt, then the text', async () => {

@@ -7,7 +7,7 @@
 // "found" on the alignment that matched.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { TranscriptParser, parseTranscript } from '../site/transcript.js';
+import { TranscriptParser, parseTranscript, promptAtEnd } from '../site/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
 const output = (input) => new Uint8Array(nativeOutput(Buffer.from(input, 'latin1')));
@@ -417,4 +417,17 @@ test('output cut anywhere, around every prompt and line end, reads as the whole 
     for (const mark of marks)
         for (let first = mark - 3; first <= mark + 3; first++)
             for (let second = first + 1; second <= first + 12; second++) read([first, second]);
+});
+
+test('the prompt that the program waits at, from the end of its output', () => {
+    const banner = 'Sub String Search: Brute Force (Solution) \n';
+    const cases = [
+        ['', null],
+        [banner, null],
+        [`${banner}\nwhat pattern are you searching for? `, 'pattern'],
+        [`${banner}\nwhat pattern are you searching for? what text you would like to search? `, 'text'],
+        // A trace line or a report after the prompt: it waits at none.
+        [`what text you would like to search? search(): performed 6 compares.\n`, null],
+    ];
+    for (const [output, prompt] of cases) assert.equal(promptAtEnd(latin1(output)), prompt, JSON.stringify(output));
 });
