@@ -34,6 +34,8 @@
 //       waits until the program waits for input, its terminal focused.
 //   waitForState(page, state, [timeout]) -> the program's state in the
 //       page: 'running', 'waiting', 'ended' or 'stopped'.
+//   waitForQueries(page, n, [timeout]): waits until the alignment view has
+//       read n queries and the program waits for input.
 //   programOutput(page) -> Buffer: every byte the program wrote in the
 //       current run.
 //   screenText(page) -> the rows that the terminal shows, one a line.
@@ -50,16 +52,29 @@
 //       (not compared), with * after the comparison shown; a row whose
 //       bytes are not on screen reads "| → at N", one not yet reached
 //       "position not yet tried".
-//   typeKeys(page, keys), control(page, letter), paste(page, text)
-//       Keyboard input to the terminal: text and key names as puppeteer's
-//       keyboard takes them ('Enter', 'Backspace'), a Ctrl chord, and a
-//       paste through the terminal's paste handling.
-//   eachBrowser(open, define)
-//       For each browser, a describe block: define(name, pageTest) declares
-//       its tests, where pageTest(title, body, [{webkit}]) runs body(page, t)
-//       in a page from open(browser) and closes it after; in WebKit only the
-//       tests declared with webkit set. A browser that is not installed
-//       skips them (never under CI, where launching fails).
+//   waitFor(what, check, [{timeout, every}]) -> check's first truthy value
+//       check() (which may be async) is called every `every` ms (50) until
+//       it gives one, for at most timeout ms (10,000), after which the wait
+//       fails, saying what it waited for (a string, or a function that says
+//       it from what was last seen).
+//   typeKeys(page, keys), paste(page, text)
+//       Keyboard input to the focused element, each key in turn: a key's
+//       name as puppeteer's keyboard takes it ('Enter', 'ArrowUp'), a chord
+//       ('Control+d', 'Shift+ArrowUp', 'Control+Enter'), or else text typed
+//       as it stands ('zy', ' '); and a paste through the terminal's paste
+//       handling.
+//   eachBrowser(define, [{open}])
+//       For each browser, a describe block: define(name, browserTest)
+//       declares its tests, where browserTest(title, body, [{webkit}]) runs
+//       body(page, t) on the page that open(browser) gives, or without open
+//       body(browser, t), the browser, on which the test opens the pages it
+//       needs (openPage, openSession); every page opened is closed after the
+//       test. In WebKit only the tests declared with webkit set run (one
+//       page open at a time). A browser that is not installed skips them
+//       (never under CI, where launching fails).
+//   watchLoads(page), before the page loads; foreignLoads(page, site) ->
+//       the URLs that the page (with the tests' probe) fetched from other
+//       hosts than site's.
 //   axeViolations(page) -> axe's WCAG 2.1 A and AA violations on the page,
 //       each as "id: help (targets)".
 //   assertNoAxeViolations(page): fails, listing them, when there are any.
@@ -67,7 +82,7 @@
 import { accessSync, constants, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { delimiter, extname, join, normalize, resolve } from 'node:path';
+import { delimiter, extname, isAbsolute, join, normalize, relative, resolve, sep } from 'node:path';
 import { createRequire } from 'node:module';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -115,6 +130,12 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
         throw new Error(`${dir} holds no page: build it with cmake --build --preset web`);
     const requests = [];
     const fileOf = (path) => normalize(join(dir, path.endsWith('/') ? path + 'index.html' : path));
+    // By path, not by prefix: '/..%2Fsite-old/x' names a sibling folder
+    // whose name starts as the site's does.
+    const inSite = (file) => {
+        const within = relative(dir, file);
+        return within !== '..' && !within.startsWith(`..${sep}`) && !isAbsolute(within);
+    };
     const server = createServer((request, response) => {
         // A path that is no URL here ('//x' names a host) or has a broken
         // escape is refused, as any server does, and the tests go on.
@@ -130,7 +151,7 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
         const file = fileOf(path);
         let body = testFile(path, url.search);
         try {
-            if (!file.startsWith(dir)) throw new Error('outside the site');
+            if (!inSite(file)) throw new Error('outside the site');
             if (path === '/service-worker.js' && !options.serviceWorker) throw new Error('no service worker');
             body ??= readFileSync(file);
         } catch {
@@ -227,8 +248,16 @@ export async function launchBrowser(name, { args: extra = [] } = {}) {
     let browser;
     if (name === 'chromium') {
         const args = [
+            // Headless, asked for by hand: puppeteer's headless: true would
+            // add --hide-scrollbars too, and the page is measured with the
+            // scroll bars that a learner's browser shows, which take room
+            // on a phone's width. So puppeteer is told headless: false.
             '--headless',
             '--disable-gpu',
+            // The tests' machines have no network beyond this one: no QUIC
+            // to try, and none of the calls home below (updates of
+            // components, sync, the first run's pages, background fetches),
+            // each of which would wait for a network that never answers.
             '--disable-quic',
             '--no-first-run',
             '--disable-background-networking',
@@ -237,6 +266,8 @@ export async function launchBrowser(name, { args: extra = [] } = {}) {
             `--user-data-dir=${profile}`,
             ...extra,
         ];
+        // Chromium refuses to start as root with its sandbox, and CI runs as
+        // root; anyone else keeps the sandbox.
         if (process.getuid?.() === 0) args.push('--no-sandbox');
         browser = await puppeteer.launch({ browser: 'chrome', executablePath, headless: false, args });
     } else {
@@ -253,6 +284,15 @@ export async function waitForState(page, state, timeout = 60000) {
     await page.waitForFunction((wanted) => document.body?.dataset.state === wanted, { timeout, polling: 50 }, state);
     return state;
 }
+
+export const waitForQueries = (page, n, timeout = 60000) =>
+    page.waitForFunction(
+        (k) =>
+            document.querySelector(`.av[data-queries="${k}"][data-busy="no"]`) &&
+            document.body.dataset.state === 'waiting',
+        { timeout, polling: 50 },
+        n,
+    );
 
 export async function openPage(browser, url, width, { height = 900, touch = false, beforeLoad } = {}) {
     const page = await browser.newPage();
@@ -286,17 +326,32 @@ export async function programOutput(page) {
     return Buffer.from(base64, 'base64');
 }
 
-export async function typeKeys(page, keys) {
-    for (const key of keys) {
-        if (key.length > 1 && /^[A-Z][a-z]+$/.test(key)) await page.keyboard.press(key);
-        else await page.keyboard.type(key);
+export async function waitFor(what, check, { timeout = 10000, every = 50 } = {}) {
+    let last;
+    for (const deadline = Date.now() + timeout; ;) {
+        last = await check();
+        if (last) return last;
+        if (Date.now() > deadline) break;
+        await new Promise((resolve) => setTimeout(resolve, every));
     }
+    throw new Error(`waited ${timeout} ms for ${typeof what === 'function' ? what() : what}`);
 }
 
-export async function control(page, letter) {
-    await page.keyboard.down('Control');
-    await page.keyboard.press(`Key${letter.toUpperCase()}`);
-    await page.keyboard.up('Control');
+// A key's name is puppeteer's: a capital then letters ('Enter', 'ArrowUp').
+const keyName = /^[A-Z][A-Za-z]+$/;
+
+export async function typeKeys(page, keys) {
+    for (const key of keys) {
+        const chord = key.match(/^(Control|Shift|Alt)\+(.+)$/);
+        if (chord) {
+            // A letter by its key, as a keyboard sends Ctrl-D: KeyD.
+            const [, modifier, name] = chord;
+            await page.keyboard.down(modifier);
+            await page.keyboard.press(name.length === 1 ? `Key${name.toUpperCase()}` : name);
+            await page.keyboard.up(modifier);
+        } else if (keyName.test(key)) await page.keyboard.press(key);
+        else await page.keyboard.type(key);
+    }
 }
 
 export async function paste(page, text) {
@@ -315,11 +370,12 @@ export async function screenText(page) {
 export async function shows(page, text, timeout = 60000) {
     const blankless = (s) => s.replace(/\s+/g, '');
     const wanted = blankless(text);
-    const deadline = Date.now() + timeout;
-    while (!blankless(await screenText(page)).includes(wanted)) {
-        if (Date.now() > deadline) throw new Error(`the terminal never showed ${JSON.stringify(text)}`);
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+    let shown = '';
+    await waitFor(
+        () => `the terminal to show ${JSON.stringify(text)}; it shows ${JSON.stringify(shown)}`,
+        async () => blankless((shown = await screenText(page))).includes(wanted),
+        { timeout },
+    );
 }
 
 export async function assertSameAsNative(page, input) {
@@ -367,7 +423,7 @@ export async function alignmentView(page) {
     });
 }
 
-export function eachBrowser(open, define) {
+export function eachBrowser(define, { open } = {}) {
     for (const name of browsers) {
         describe(name, () => {
             let browser = null;
@@ -379,16 +435,47 @@ export function eachBrowser(open, define) {
                 if (name === 'webkit' && !webkit) return;
                 test(title, async (t) => {
                     if (!browser) return t.skip(`${name} is not installed`);
-                    const page = await open(browser);
+                    // Every page that the test opens, closed after it.
+                    const pages = [];
+                    const newPage = async () => {
+                        const page = await browser.newPage();
+                        const close = page.close.bind(page);
+                        let closed = false;
+                        page.close = async () => {
+                            if (closed) return;
+                            closed = true;
+                            await close();
+                        };
+                        pages.push(page);
+                        return page;
+                    };
+                    const given = { newPage };
                     try {
-                        await body(page, t);
+                        await body(open ? await open(given) : given, t);
                     } finally {
-                        await page.close();
+                        for (const page of pages) await page.close();
                     }
                 });
             });
         });
     }
+}
+
+// What a page loaded from hosts other than the site's (a data: URL asks no
+// host). Each engine lists, in the page's own resource timing, what the
+// page and its frames fetched; where the engine tells of each request
+// (Chromium and Firefox, through puppeteer), the worker's are counted too.
+const requested = new WeakMap();
+export function watchLoads(page) {
+    const urls = [];
+    requested.set(page, urls);
+    if (page.on) page.on('request', (request) => urls.push(request.url()));
+}
+
+export async function foreignLoads(page, site) {
+    const timed = await page.evaluate(() => window.pageProbe.loaded());
+    const seen = [...(requested.get(page) ?? []), ...timed];
+    return [...new Set(seen)].filter((url) => !url.startsWith(site) && !url.startsWith('data:'));
 }
 
 // axe comes from the page's own host, which its Content-Security-Policy

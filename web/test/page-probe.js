@@ -10,6 +10,8 @@
 //   paste(text): a paste into the terminal, as from the clipboard.
 //   violations: what the page's Content-Security-Policy refused, each as
 //     "directive blocked-URI".
+//   loaded(): the URL of everything that the page fetched, by its own
+//     resource timing (which every engine keeps; a worker's are its own).
 //   saved(): {name, bytes} of the last file the page saved (the download
 //     itself is not made), or null.
 //
@@ -40,6 +42,16 @@ export function installPageProbe() {
     document.addEventListener('securitypolicyviolation', (event) => {
         probe.violations.push(`${event.violatedDirective} ${event.blockedURI}`);
     });
+
+    // Observed rather than read from the timeline, which stops at 250 entries.
+    const loaded = [];
+    const took = (entries) => loaded.push(...entries.map((entry) => entry.name));
+    const timing = new PerformanceObserver((list) => took(list.getEntries()));
+    timing.observe({ type: 'resource', buffered: true });
+    probe.loaded = () => {
+        took(timing.takeRecords());
+        return [...loaded];
+    };
 
     let blob = null;
     let name = null;

@@ -14,13 +14,13 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import {
     browsers,
-    control,
     launchBrowser,
     openPage,
     openSession,
     programOutput,
     serveSite,
     typeKeys,
+    waitFor,
     waitForState,
 } from '../browser.js';
 import { installPageProbe } from '../page-probe.js';
@@ -68,7 +68,7 @@ async function workedExample(page) {
     await waitForState(page, 'waiting');
     await typeKeys(page, ['xyzzy', 'Enter']);
     await waitForState(page, 'waiting');
-    await control(page, 'd');
+    await typeKeys(page, ['Control+d']);
     await waitForState(page, 'ended');
     const got = await programOutput(page);
     assert.ok(got.equals(nativeOutput('zy\nxyzzy\n')), 'the program offline wrote other bytes than the native one');
@@ -168,17 +168,19 @@ for (const name of browsers) {
                     // has returned: a visit before then still gets the old
                     // release, and the next visit is tried.
                     await server.close();
-                    let css;
-                    for (const deadline = Date.now() + 30000; ;) {
-                        page = await openPage(browser, server.url, 1280);
-                        await waitForState(page, 'waiting');
-                        assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
-                        css = await page.evaluate(async () => (await fetch('page.css')).text());
-                        if (css.endsWith(mark) || Date.now() > deadline) break;
-                        await page.close();
-                        await new Promise((resolve) => setTimeout(resolve, 200));
-                    }
-                    assert.ok(css.endsWith(mark), 'the page has not the new release');
+                    await waitFor(
+                        'the page to have the new release',
+                        async () => {
+                            page = await openPage(browser, server.url, 1280);
+                            await waitForState(page, 'waiting');
+                            assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)));
+                            const css = await page.evaluate(async () => (await fetch('page.css')).text());
+                            if (css.endsWith(mark)) return true;
+                            await page.close();
+                            return false;
+                        },
+                        { timeout: 30000, every: 200 },
+                    );
                     const now = Object.keys(await caches(page));
                     assert.equal(now.length, 1);
                     assert.notDeepEqual(now, first);

@@ -11,7 +11,6 @@ import {
     alignmentView,
     assertNoAxeViolations,
     assertSameAsNative,
-    control,
     eachBrowser,
     launchBrowser,
     openSession,
@@ -21,6 +20,7 @@ import {
     serveSite,
     shows,
     typeKeys,
+    waitFor,
     waitForState,
 } from '../browser.js';
 import { nativeOutput, root } from '../program.js';
@@ -45,12 +45,10 @@ const statusText = (page) => page.$eval('#status', (e) => e.textContent);
 // Waits until one of the terminal's rows is row, whole.
 async function showsRow(page, row) {
     let rows = [];
-    for (const deadline = Date.now() + 10000; Date.now() < deadline;) {
-        rows = (await screenText(page)).split('\n');
-        if (rows.includes(row)) return;
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    assert.fail(`no row ${JSON.stringify(row)} in ${JSON.stringify(rows)}`);
+    await waitFor(
+        () => `a row ${JSON.stringify(row)} in ${JSON.stringify(rows)}`,
+        async () => (rows = (await screenText(page)).split('\n')).includes(row),
+    );
 }
 
 // How wide the page is against its viewport.
@@ -74,16 +72,6 @@ const activeElement = (page) =>
         return e.id || e.className || e.tagName;
     });
 
-async function press(page, key, times = 1) {
-    for (let k = 0; k < times; k++) await page.keyboard.press(key);
-}
-
-async function chord(page, modifier, key) {
-    await page.keyboard.down(modifier);
-    await page.keyboard.press(key);
-    await page.keyboard.up(modifier);
-}
-
 // What a screen reader gets of the terminal: in Chromium, the names in the
 // browser's own accessibility tree; elsewhere, where no accessibility API is
 // open to the test, the text of the terminal's accessible rows, when nothing
@@ -105,41 +93,30 @@ async function accessibleText(page, name) {
     });
 }
 
-// The lines, of those given, that a screen reader does not get of the
-// terminal (see accessibleText) within 5 seconds.
-async function unheard(page, name, lines) {
-    const deadline = Date.now() + 5000;
+// Waits until a screen reader gets each of the lines in the terminal (see
+// accessibleText).
+async function assertHeard(page, name, lines) {
     let missing = lines;
-    while (missing.length > 0 && Date.now() < deadline) {
-        const got = await accessibleText(page, name);
-        missing = lines.filter((line) => !got.some((text) => text.includes(line)));
-        if (missing.length > 0) await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    return missing;
+    await waitFor(
+        () => `a screen reader to get ${JSON.stringify(missing)}`,
+        async () => {
+            const got = await accessibleText(page, name);
+            missing = lines.filter((line) => !got.some((text) => text.includes(line)));
+            return missing.length === 0;
+        },
+        { every: 100 },
+    );
 }
 
 // What the terminal's live region holds: what it reads out.
 const liveRegion = (page) => page.$eval('.xterm-accessibility .live-region', (region) => region.textContent);
 
-// Each test opens its own page, at the size it needs, one at a time.
-function pages(browser) {
-    let page = null;
-    return {
-        async open(options = {}) {
-            await page?.close();
-            page = await openSession(browser, site.url, options);
-            return page;
-        },
-        close: () => page?.close(),
-    };
-}
-
-eachBrowser(pages, (name, session) => {
+eachBrowser((name, session) => {
     for (const size of PHONES) {
         session(
             `a phone, ${size.width} by ${size.height}: the page at its top, the banner and the worked example's lines a row each, nothing wider than the screen, the typed line on screen, End input`,
-            async (pages) => {
-                const page = await pages.open({ ...size, touch: name === 'chromium' });
+            async (browser) => {
+                const page = await openSession(browser, site.url, { ...size, touch: name === 'chromium' });
                 assert.equal(await page.evaluate(() => scrollY), 0, 'the page opens scrolled down');
                 assert.ok(await onScreen(page, 'h1'), 'the heading is off screen');
                 await assertNoWiderThanScreen(page, 'at the first prompt');
@@ -170,7 +147,7 @@ eachBrowser(pages, (name, session) => {
                     // The view, stacked under the terminal, stepped to the
                     // alignment that matched.
                     await page.focus('.av-list');
-                    await page.keyboard.press('End');
+                    await typeKeys(page, ['End']);
                     await page.evaluate(() => document.querySelector('.av-steps').scrollIntoView());
                     mkdirSync(screenshots, { recursive: true });
                     await page.screenshot({ path: join(screenshots, 'phone.png') });
@@ -188,8 +165,8 @@ eachBrowser(pages, (name, session) => {
 
     session(
         'a desktop, 1280 by 800: the page fits, Stop on screen',
-        async (pages) => {
-            const page = await pages.open({ width: 1280, height: 800 });
+        async (browser) => {
+            const page = await openSession(browser, site.url, { width: 1280, height: 800 });
             const height = await page.evaluate(() => ({
                 page: document.documentElement.scrollHeight,
                 screen: innerHeight,
@@ -205,29 +182,29 @@ eachBrowser(pages, (name, session) => {
 
     session(
         'by keyboard alone: out of the terminal to the view while the program waits, and back',
-        async (pages) => {
-            const page = await pages.open();
+        async (browser) => {
+            const page = await openSession(browser, site.url);
             await typeKeys(page, ['zy xyzzy', 'Enter']);
             await waitForState(page, 'waiting');
             await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
-            await press(page, 'Escape');
+            await typeKeys(page, ['Escape']);
             assert.ok(await page.evaluate(() => !document.getElementById('leaving').hidden), 'no word of leaving');
-            await press(page, 'Tab');
+            await typeKeys(page, ['Tab']);
             assert.equal(await activeElement(page), 'end-input');
             let steps = 0;
-            while ((await activeElement(page)) !== 'av-list' && steps++ < 30) await press(page, 'Tab');
+            while ((await activeElement(page)) !== 'av-list' && steps++ < 30) await typeKeys(page, ['Tab']);
             assert.equal(await activeElement(page), 'av-list', 'Tab never reached the alignment rows');
-            await press(page, 'ArrowDown');
+            await typeKeys(page, ['ArrowDown']);
             assert.equal((await alignmentView(page)).step, '0');
             assert.equal(await page.evaluate(() => document.body.dataset.state), 'waiting');
-            await chord(page, 'Control', 'Enter');
+            await typeKeys(page, ['Control+Enter']);
             assert.equal(await activeElement(page), 'xterm-helper-textarea');
             // Escape then another key: both go into the word.
             await typeKeys(page, ['z']);
-            await press(page, 'Escape');
+            await typeKeys(page, ['Escape']);
             await typeKeys(page, ['y xyz', 'Enter']);
             await waitForState(page, 'waiting');
-            await control(page, 'd');
+            await typeKeys(page, ['Control+d']);
             await waitForState(page, 'ended');
             await assertSameAsNative(page, 'zy xyzzy\nz\x1by xyz\n');
         },
@@ -236,14 +213,14 @@ eachBrowser(pages, (name, session) => {
 
     session(
         "a screen reader gets the program's prompts and lines",
-        async (pages) => {
-            const page = await pages.open();
+        async (browser) => {
+            const page = await openSession(browser, site.url);
             await typeKeys(page, ['zy xyzzy', 'Enter']);
             await waitForState(page, 'waiting');
             await shows(page, 'FOUND        zy');
             const lines = ['what text you would like to search?', 'FOUND        zy', 'search(): performed 6 compares.'];
-            // They follow the screen within a second.
-            assert.deepEqual(await unheard(page, name, lines), [], 'not what a screen reader gets');
+            // They follow the screen.
+            await assertHeard(page, name, lines);
             // And they are read out, the next prompt too.
             const read = await liveRegion(page);
             const missing = [...lines, 'what pattern are you searching for?'].filter((line) => !read.includes(line));
@@ -255,8 +232,8 @@ eachBrowser(pages, (name, session) => {
 
     session(
         'after 35,000 lines of output, a screen reader finds the prompt in the rows and hears how much was written',
-        async (pages) => {
-            const page = await pages.open();
+        async (browser) => {
+            const page = await openSession(browser, site.url);
             const before = (await programOutput(page)).toString('latin1');
             const messagesBefore = await page.evaluate(() => window.pageProbe.outputMessages());
             await paste(page, `${'zy xyzzy '.repeat(5000)}\n`);
@@ -271,17 +248,19 @@ eachBrowser(pages, (name, session) => {
             const last = ['search(): performed 6 compares.', 'Text    = xyzzy', 'FOUND        zy'];
             last.push('what pattern are you searching for?');
             let rows = [];
-            for (const deadline = Date.now() + 10000; Date.now() < deadline;) {
-                rows = await page.evaluate(() =>
-                    [...document.querySelectorAll('.xterm-accessibility-tree > *')]
-                        .map((row) => row.textContent.trim())
-                        .filter((text) => text !== ''),
-                );
-                if (rows.slice(-4).join('|') === last.join('|')) break;
-                await new Promise((resolve) => setTimeout(resolve, 100));
-            }
-            assert.deepEqual(rows.slice(-4), last, "the terminal's accessible rows");
-            assert.deepEqual(await unheard(page, name, last), [], 'not what a screen reader gets');
+            await waitFor(
+                () => `the terminal's accessible rows to end with ${JSON.stringify(last)}: ${JSON.stringify(rows)}`,
+                async () => {
+                    rows = await page.evaluate(() =>
+                        [...document.querySelectorAll('.xterm-accessibility-tree > *')]
+                            .map((row) => row.textContent.trim())
+                            .filter((text) => text !== ''),
+                    );
+                    return rows.slice(-4).join('|') === last.join('|');
+                },
+                { every: 100 },
+            );
+            await assertHeard(page, name, last);
             // The terminal read out the first lines, and said that there
             // were too many; the status line says how many, and where.
             const read = await liveRegion(page);
@@ -302,8 +281,8 @@ eachBrowser(pages, (name, session) => {
 
     session(
         'a paste of 3 MB: the status line says how much of its echo is on screen, then that the program waits',
-        async (pages) => {
-            const page = await pages.open();
+        async (browser) => {
+            const page = await openSession(browser, site.url);
             await page.evaluate(() => {
                 window.sentences = [];
                 // Every sentence that the status line held, each in turn.
@@ -336,8 +315,8 @@ eachBrowser(pages, (name, session) => {
 
     session(
         'the query made after the input ended is marked, and the view stays on the last one typed',
-        async (pages) => {
-            const page = await pages.open();
+        async (browser) => {
+            const page = await openSession(browser, site.url);
             assert.equal(
                 await page.evaluate(() => document.querySelector('.av-query').checkVisibility()),
                 false,
@@ -345,7 +324,7 @@ eachBrowser(pages, (name, session) => {
             );
             await typeKeys(page, ['zy xyzzy', 'Enter']);
             await waitForState(page, 'waiting');
-            await control(page, 'd');
+            await typeKeys(page, ['Control+d']);
             await waitForState(page, 'ended');
             await page.waitForSelector('.av[data-queries="2"][data-busy="no"]');
             await page.waitForFunction(() =>
@@ -368,8 +347,8 @@ eachBrowser(pages, (name, session) => {
 
     session(
         'Ctrl-C with text selected copies it and the program goes on; Save transcript keeps its bytes',
-        async (pages) => {
-            const page = await pages.open();
+        async (browser) => {
+            const page = await openSession(browser, site.url);
             await typeKeys(page, ['zy xyzzy', 'Enter']);
             await waitForState(page, 'waiting');
             await page.evaluate(() => {
@@ -385,7 +364,7 @@ eachBrowser(pages, (name, session) => {
             await page.mouse.down();
             await page.mouse.move(row.left + row.width / 2, row.top + row.height / 2);
             await page.mouse.up();
-            await control(page, 'c');
+            await typeKeys(page, ['Control+c']);
             await page.waitForFunction(() => window.copied !== null, { timeout: 5000 });
             const copied = await page.evaluate(() => window.copied);
             assert.ok(copied.length > 0, 'nothing was copied');
@@ -393,7 +372,7 @@ eachBrowser(pages, (name, session) => {
             await page.focus('.xterm-helper-textarea');
             await typeKeys(page, ['zz xyz', 'Enter']);
             await waitForState(page, 'waiting');
-            await control(page, 'd');
+            await typeKeys(page, ['Control+d']);
             await waitForState(page, 'ended');
             await page.click('#save');
             const saved = await page.evaluate(async () => {
@@ -412,8 +391,8 @@ eachBrowser(pages, (name, session) => {
     if (name === 'chromium') {
         session(
             'on a touch screen, a swipe scrolls the terminal back and forth, and a tap types in it',
-            async (pages) => {
-                const page = await pages.open({ width: 390, height: 844, touch: true });
+            async (browser) => {
+                const page = await openSession(browser, site.url, { width: 390, height: 844, touch: true });
                 await paste(page, 'zy xyzzy\n'.repeat(6));
                 await waitForState(page, 'waiting');
                 await shows(page, 'what pattern are you searching for?');
@@ -449,14 +428,14 @@ eachBrowser(pages, (name, session) => {
                 await page.evaluate(() => document.activeElement.blur());
                 await page.touchscreen.tap(box.x, box.bottom - 10);
                 await typeKeys(page, ['zz xyz', 'Enter']);
-                await control(page, 'd');
+                await typeKeys(page, ['Control+d']);
                 await waitForState(page, 'ended');
                 await assertSameAsNative(page, `${'zy xyzzy\n'.repeat(6)}zz xyz\n`);
             },
         );
 
-        session('in a dark page, axe finds no WCAG 2.1 A or AA violation', async (pages) => {
-            const page = await pages.open({
+        session('in a dark page, axe finds no WCAG 2.1 A or AA violation', async (browser) => {
+            const page = await openSession(browser, site.url, {
                 beforeLoad: (page) => page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]),
             });
             await typeKeys(page, ['zy xyzzy', 'Enter']);

@@ -12,12 +12,12 @@ import { join } from 'node:path';
 import { after } from 'node:test';
 import {
     assertSameAsNative,
-    control,
     eachBrowser,
     openPage,
     openSession,
     serveSite,
     typeKeys,
+    waitForQueries,
     waitForState,
 } from '../browser.js';
 import { root } from '../program.js';
@@ -62,113 +62,84 @@ const smallControls = (page) =>
             .map(({ e, r }) => `${e.id || e.textContent.trim()}: ${Math.round(r.width)}×${Math.round(r.height)}`),
     );
 
-const waitForQueries = (page, n) =>
-    page.waitForFunction(
-        (k) =>
-            document.querySelector(`.av[data-queries="${k}"][data-busy="no"]`) &&
-            document.body.dataset.state === 'waiting',
-        { timeout: 60000, polling: 50 },
-        n,
-    );
-
-eachBrowser(
-    (browser) => ({ browser, close: async () => {} }),
-    (name, browserTest) => {
-        for (const size of PHONES) {
-            const at = `${size.width}×${size.height}`;
-            const touch = name === 'chromium';
-            browserTest(
-                `${at}: after a query the view is one tap away, and the terminal one tap back; every control 44 px`,
-                async ({ browser }) => {
-                    const page = await openSession(browser, site.url, { ...size, touch });
-                    try {
-                        assert.equal(await inSight(page, '#see-view'), false, 'See the alignments before any query');
-                        await typeKeys(page, ['zy xyzzy', 'Enter']);
-                        await waitForQueries(page, 1);
-                        assert.ok(await inSight(page, '#see-view'), 'See the alignments is out of sight');
-                        assert.ok(await inSight(page, '.xterm-rows .xterm-cursor'), 'the prompt is out of sight');
-                        assert.deepEqual(await smallControls(page), []);
-                        if (size.height === 390) {
-                            const rows = await page.evaluate(
-                                () => document.querySelectorAll('.xterm-rows > div').length,
-                            );
-                            assert.ok(rows > 8, `the terminal has ${rows} rows`);
-                        }
-                        await page.click('#see-view');
-                        assert.ok(await topInSight(page, '#alignment'), 'the view is out of sight');
-                        assert.ok(await inSight(page, '#to-terminal'), 'Back to the terminal is out of sight');
-                        assert.equal(await activeId(page), 'alignment');
-                        if (name === 'chromium' && size.width === 390) {
-                            mkdirSync(screenshots, { recursive: true });
-                            await page.screenshot({ path: join(screenshots, 'phone-view.png') });
-                        }
-                        await page.click('#to-terminal');
-                        assert.equal(await activeId(page), 'xterm-helper-textarea');
-                        assert.ok(await inSight(page, '.xterm-rows .xterm-cursor'), 'the prompt is out of sight');
-                        // The next query, typed straight away.
-                        await typeKeys(page, ['zz xyz', 'Enter']);
-                        await waitForQueries(page, 2);
-                        assert.ok(await inSight(page, '#see-view'), 'See the alignments is out of sight');
-                        await control(page, 'd');
-                        await waitForState(page, 'ended');
-                        await assertSameAsNative(page, 'zy xyzzy\nzz xyz\n');
-                    } finally {
-                        await page.close();
-                    }
-                },
-                { webkit: true },
-            );
-
-            browserTest(
-                `${at}: a teacher's link opens with its view in sight, a refused one with its note in sight`,
-                async ({ browser }) => {
-                    let page = await openPage(browser, `${site.url}?pattern=zy&text=xyzzy`, size.width, {
-                        height: size.height,
-                        touch,
-                    });
-                    try {
-                        await waitForQueries(page, 1);
-                        await page.waitForFunction(() => document.activeElement.id === 'alignment', {
-                            timeout: 10000,
-                            polling: 50,
-                        });
-                        assert.ok(await topInSight(page, '#alignment'), 'the view is out of sight');
-                        assert.ok(await inSight(page, '#to-terminal'), 'Back to the terminal is out of sight');
-                    } finally {
-                        await page.close();
-                    }
-                    page = await openPage(browser, `${site.url}?pattern=zy`, size.width, {
-                        height: size.height,
-                        touch,
-                    });
-                    try {
-                        await waitForState(page, 'waiting');
-                        assert.ok(await inSight(page, '#link-note'), "the refused link's note is out of sight");
-                    } finally {
-                        await page.close();
-                    }
-                },
-                { webkit: true },
-            );
-        }
-
+eachBrowser((name, browserTest) => {
+    for (const size of PHONES) {
+        const at = `${size.width}×${size.height}`;
+        const touch = name === 'chromium';
         browserTest(
-            '1280×800: the view beside the terminal, and no control to bring either into sight',
-            async ({ browser }) => {
-                const page = await openSession(browser, site.url, { width: 1280, height: 800 });
-                try {
-                    await typeKeys(page, ['zy xyzzy', 'Enter']);
-                    await waitForQueries(page, 1);
-                    const shown = await page.evaluate(() =>
-                        ['see-view', 'to-terminal'].filter((id) => document.getElementById(id).checkVisibility()),
-                    );
-                    assert.deepEqual(shown, []);
-                    assert.equal(await activeId(page), 'xterm-helper-textarea');
-                } finally {
-                    await page.close();
+            `${at}: after a query the view is one tap away, and the terminal one tap back; every control 44 px`,
+            async (browser) => {
+                const page = await openSession(browser, site.url, { ...size, touch });
+                assert.equal(await inSight(page, '#see-view'), false, 'See the alignments before any query');
+                await typeKeys(page, ['zy xyzzy', 'Enter']);
+                await waitForQueries(page, 1);
+                assert.ok(await inSight(page, '#see-view'), 'See the alignments is out of sight');
+                assert.ok(await inSight(page, '.xterm-rows .xterm-cursor'), 'the prompt is out of sight');
+                assert.deepEqual(await smallControls(page), []);
+                if (size.height === 390) {
+                    const rows = await page.evaluate(() => document.querySelectorAll('.xterm-rows > div').length);
+                    assert.ok(rows > 8, `the terminal has ${rows} rows`);
                 }
+                await page.click('#see-view');
+                assert.ok(await topInSight(page, '#alignment'), 'the view is out of sight');
+                assert.ok(await inSight(page, '#to-terminal'), 'Back to the terminal is out of sight');
+                assert.equal(await activeId(page), 'alignment');
+                if (name === 'chromium' && size.width === 390) {
+                    mkdirSync(screenshots, { recursive: true });
+                    await page.screenshot({ path: join(screenshots, 'phone-view.png') });
+                }
+                await page.click('#to-terminal');
+                assert.equal(await activeId(page), 'xterm-helper-textarea');
+                assert.ok(await inSight(page, '.xterm-rows .xterm-cursor'), 'the prompt is out of sight');
+                // The next query, typed straight away.
+                await typeKeys(page, ['zz xyz', 'Enter']);
+                await waitForQueries(page, 2);
+                assert.ok(await inSight(page, '#see-view'), 'See the alignments is out of sight');
+                await typeKeys(page, ['Control+d']);
+                await waitForState(page, 'ended');
+                await assertSameAsNative(page, 'zy xyzzy\nzz xyz\n');
             },
             { webkit: true },
         );
-    },
-);
+
+        browserTest(
+            `${at}: a teacher's link opens with its view in sight, a refused one with its note in sight`,
+            async (browser) => {
+                let page = await openPage(browser, `${site.url}?pattern=zy&text=xyzzy`, size.width, {
+                    height: size.height,
+                    touch,
+                });
+                await waitForQueries(page, 1);
+                await page.waitForFunction(() => document.activeElement.id === 'alignment', {
+                    timeout: 10000,
+                    polling: 50,
+                });
+                assert.ok(await topInSight(page, '#alignment'), 'the view is out of sight');
+                assert.ok(await inSight(page, '#to-terminal'), 'Back to the terminal is out of sight');
+                await page.close();
+                page = await openPage(browser, `${site.url}?pattern=zy`, size.width, {
+                    height: size.height,
+                    touch,
+                });
+                await waitForState(page, 'waiting');
+                assert.ok(await inSight(page, '#link-note'), "the refused link's note is out of sight");
+            },
+            { webkit: true },
+        );
+    }
+
+    browserTest(
+        '1280×800: the view beside the terminal, and no control to bring either into sight',
+        async (browser) => {
+            const page = await openSession(browser, site.url, { width: 1280, height: 800 });
+            await typeKeys(page, ['zy xyzzy', 'Enter']);
+            await waitForQueries(page, 1);
+            const shown = await page.evaluate(() =>
+                ['see-view', 'to-terminal'].filter((id) => document.getElementById(id).checkVisibility()),
+            );
+            assert.deepEqual(shown, []);
+            assert.equal(await activeId(page), 'xterm-helper-textarea');
+        },
+        { webkit: true },
+    );
+});

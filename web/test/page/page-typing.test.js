@@ -9,7 +9,6 @@
 import { after } from 'node:test';
 import {
     assertSameAsNative,
-    control,
     eachBrowser,
     openSession,
     paste,
@@ -101,45 +100,38 @@ const WAYS = [
     },
 ];
 
-eachBrowser(
-    (browser) => ({ browser, close: async () => {} }),
-    (name, browserTest) => {
-        for (const way of WAYS) {
-            if (way.engines && !way.engines.includes(name)) continue;
-            browserTest(
-                `${way.what} reaches the program once, and a screen reader gets its answer`,
-                async ({ browser }) => {
-                    const page = await openSession(browser, site.url);
-                    try {
-                        for (const [how, what] of way.steps) {
-                            if (how === 'keys') await typeKeys(page, what);
-                            else if (how === 'insert') await insert(page, what);
-                            else if (how === 'replace') await insert(page, what[1], what[0]);
-                            else if (how === 'paste') await paste(page, what);
-                            else if (how === 'commit') await page.keyboard.sendCharacter(what);
-                            else if (how === 'compose') await compose(page, what);
-                            else if (how === 'shows') await shows(page, what);
-                        }
-                        await waitForState(page, 'waiting');
-                        await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
-                        await shows(page, 'search(): performed');
-                        // The terminal's accessible rows hold the answer.
-                        await page.waitForFunction(
-                            () =>
-                                [...document.querySelectorAll('.xterm-accessibility-tree > *')].some((row) =>
-                                    row.textContent.startsWith('search(): performed'),
-                                ),
-                            { timeout: 10000, polling: 100 },
-                        );
-                        await control(page, 'd');
-                        await waitForState(page, 'ended');
-                        await assertSameAsNative(page, way.input);
-                    } finally {
-                        await page.close();
-                    }
-                },
-                { webkit: true },
-            );
-        }
-    },
-);
+eachBrowser((name, browserTest) => {
+    for (const way of WAYS) {
+        if (way.engines && !way.engines.includes(name)) continue;
+        browserTest(
+            `${way.what} reaches the program once, and a screen reader gets its answer`,
+            async (browser) => {
+                const page = await openSession(browser, site.url);
+                for (const [how, what] of way.steps) {
+                    if (how === 'keys') await typeKeys(page, what);
+                    else if (how === 'insert') await insert(page, what);
+                    else if (how === 'replace') await insert(page, what[1], what[0]);
+                    else if (how === 'paste') await paste(page, what);
+                    else if (how === 'commit') await page.keyboard.sendCharacter(what);
+                    else if (how === 'compose') await compose(page, what);
+                    else if (how === 'shows') await shows(page, what);
+                }
+                await waitForState(page, 'waiting');
+                await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+                await shows(page, 'search(): performed');
+                // The terminal's accessible rows hold the answer.
+                await page.waitForFunction(
+                    () =>
+                        [...document.querySelectorAll('.xterm-accessibility-tree > *')].some((row) =>
+                            row.textContent.startsWith('search(): performed'),
+                        ),
+                    { timeout: 10000, polling: 100 },
+                );
+                await typeKeys(page, ['Control+d']);
+                await waitForState(page, 'ended');
+                await assertSameAsNative(page, way.input);
+            },
+            { webkit: true },
+        );
+    }
+});

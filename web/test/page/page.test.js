@@ -10,8 +10,8 @@ import { after, describe } from 'node:test';
 import {
     assertNoAxeViolations,
     assertSameAsNative,
-    control,
     eachBrowser,
+    foreignLoads,
     openSession,
     paste,
     programOutput,
@@ -21,41 +21,28 @@ import {
     shows,
     typeKeys,
     waitForState,
+    watchLoads,
 } from '../browser.js';
-import { nativeOutput, root } from '../program.js';
+import { compareHeavy, nativeOutput, root } from '../program.js';
 
 const site = await serveSite();
 after(() => site.close());
 
 const screenshots = join(root, 'build-web/screenshots');
 
-// The benchmarks' compare-heavy input: a 600,000-line trace.
 const a = (n) => 'a'.repeat(n);
-const compareHeavy = `${a(3000)}b\n${a(600000)}\n`;
 let compareHeavyOutput = null;
 const compareHeavyNative = () => (compareHeavyOutput ??= nativeOutput(compareHeavy));
 
 // Ends the input and waits for the program's end; checks the exit status
 // and that the page shows it.
 async function endInput(page) {
-    await control(page, 'd');
+    await typeKeys(page, ['Control+d']);
     await waitForState(page, 'ended', 120000);
     assert.equal(await page.$eval('#status', (e) => e.textContent), 'The program ended with exit status 0.');
 }
 
 const screen = screenText;
-
-// What each page asked for from other hosts, from the start of its load. A
-// data: URL holds its bytes and asks no host.
-const foreignRequests = new WeakMap();
-const watchRequests = (page) => {
-    const foreign = [];
-    foreignRequests.set(page, foreign);
-    page.on('request', (request) => {
-        const url = request.url();
-        if (!url.startsWith(site.url) && !url.startsWith('data:')) foreign.push(url);
-    });
-};
 
 // The sessions run on the build of the program that each engine loads: the
 // JSPI build where the engine has JSPI (Chromium and Firefox here), the
@@ -79,7 +66,6 @@ for (const build of builds) {
 
 function sessions(build) {
     eachBrowser(
-        (browser) => openSession(browser, site.url + build.query, { beforeLoad: watchRequests }),
         (name, everySession) => {
             // The Asyncify build asked for: the first session alone, where WebKit
             // does not load it already.
@@ -92,7 +78,6 @@ function sessions(build) {
             session(
                 'the worked example, typed, and the page loads nothing from elsewhere',
                 async (page) => {
-                    const foreign = foreignRequests.get(page);
                     const modules = site.requests.filter((path) => path.endsWith('.wasm'));
                     assert.equal(modules.at(-1), build.module(name));
                     await typeKeys(page, ['zy', 'Enter']);
@@ -118,7 +103,7 @@ function sessions(build) {
                     await assertSameAsNative(page, 'zy\nxyzzy\n');
                     mkdirSync(screenshots, { recursive: true });
                     await page.screenshot({ path: join(screenshots, `${name}-${build.name}-session.png`) });
-                    assert.deepEqual(foreign, []);
+                    assert.deepEqual(await foreignLoads(page, site.url), []);
                     // Nothing the page does is refused by its Content-Security-Policy.
                     assert.deepEqual(await page.evaluate(() => window.pageProbe.violations), []);
                 },
@@ -248,7 +233,7 @@ function sessions(build) {
                     await shows(page, 'only matched 3000', 120000);
                     await typeKeys(page, ['x']); // typed ahead, as at a terminal
                     await waitForState(page, 'waiting', 240000);
-                    await control(page, 'd'); // sends the x
+                    await typeKeys(page, ['Control+d']); // sends the x
                     await endInput(page);
                     await assertSameAsNative(page, compareHeavy + 'x');
                 },
@@ -264,5 +249,6 @@ function sessions(build) {
                 { webkit: true },
             );
         },
+        { open: (browser) => openSession(browser, site.url + build.query, { beforeLoad: watchLoads }) },
     );
 }

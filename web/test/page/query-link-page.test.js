@@ -8,13 +8,14 @@ import assert from 'node:assert/strict';
 import { after } from 'node:test';
 import {
     assertNoAxeViolations,
-    control,
     eachBrowser,
     openPage,
     programOutput,
     screenText,
     serveSite,
     typeKeys,
+    waitFor,
+    waitForQueries,
     waitForState,
 } from '../browser.js';
 import { nativeOutput } from '../program.js';
@@ -28,26 +29,15 @@ after(() => site.close());
 // URLSearchParams would write its escapes anew.
 async function openLink(browser, search, queries) {
     const page = await openPage(browser, `${site.url}${search}${search ? '&' : '?'}probe`, 1280);
-    try {
-        await page.waitForFunction(
-            (n) =>
-                document.querySelector(`.av[data-queries="${n}"][data-busy="no"]`) &&
-                document.body.dataset.state === 'waiting',
-            { timeout: 60000, polling: 50 },
-            queries,
-        );
-        await page.focus('.xterm-helper-textarea');
-    } catch (error) {
-        await page.close();
-        throw error;
-    }
+    await waitForQueries(page, queries);
+    await page.focus('.xterm-helper-textarea');
     return page;
 }
 
 // Ends the input; the saved transcript and every byte the program wrote
 // are what the native program writes for `input`.
 async function assertSavedAsNative(page, input) {
-    await control(page, 'd');
+    await typeKeys(page, ['Control+d']);
     await waitForState(page, 'ended');
     await page.click('#save');
     const saved = await page.evaluate(async () => {
@@ -66,16 +56,15 @@ async function assertSavedAsNative(page, input) {
 // its rows a frame after the text comes, so they are waited for a while.
 async function assertShows(page, words) {
     const prompts = [/^what pattern are you searching for\? /, /^what text you would like to search\? /];
-    const deadline = Date.now() + 10000;
-    for (;;) {
-        const lines = (await screenText(page)).split('\n');
-        const shown = prompts.map((prompt) => lines.find((line) => prompt.test(line))?.replace(prompt, ''));
-        if (Date.now() > deadline || shown.every((word, k) => word === words[k])) {
-            assert.deepEqual(shown, words);
-            return;
-        }
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+    let shown = [];
+    await waitFor(
+        () => `the words ${JSON.stringify(words)} after the prompts; they are ${JSON.stringify(shown)}`,
+        async () => {
+            const lines = (await screenText(page)).split('\n');
+            shown = prompts.map((prompt) => lines.find((line) => prompt.test(line))?.replace(prompt, ''));
+            return shown.every((word, k) => word === words[k]);
+        },
+    );
 }
 
 const b = (...parts) => Buffer.concat(parts.map((p) => Buffer.from(p)));
@@ -108,79 +97,61 @@ const REFUSED = [
 ];
 
 // Each test opens its own pages, one at a time.
-eachBrowser(
-    (browser) => ({ browser, close: async () => {} }),
-    (name, browserTest) => {
-        for (const link of LINKS) {
-            browserTest(
-                `${link.search.slice(0, 60)} makes its query, and the learner goes on`,
-                async ({ browser }) => {
-                    const page = await openLink(browser, link.search, 1);
-                    try {
-                        if (link.shown) await assertShows(page, link.shown);
-                        await typeKeys(page, ['zz xyz', 'Enter']);
-                        await page.waitForSelector('.av[data-queries="2"]');
-                        await assertSavedAsNative(page, b(link.input, 'zz xyz\n'));
-                    } finally {
-                        await page.close();
-                    }
-                },
-                { webkit: true },
-            );
-        }
-
-        for (const link of REFUSED) {
-            browserTest(
-                `${link.search} says why it makes no query, and the program works`,
-                async ({ browser }) => {
-                    const page = await openLink(browser, link.search, 0);
-                    try {
-                        assert.equal(
-                            await page.$eval('#link-note', (e) => (e.hidden ? '' : e.textContent)),
-                            `⚠ The link's query was not made: ${link.says} The program runs as usual.`,
-                        );
-                        await typeKeys(page, ['zy xyzzy', 'Enter']);
-                        await page.waitForSelector('.av[data-queries="1"]');
-                        await assertSavedAsNative(page, b('zy xyzzy\n'));
-                    } finally {
-                        await page.close();
-                    }
-                },
-                { webkit: true },
-            );
-        }
-
+eachBrowser((name, browserTest) => {
+    for (const link of LINKS) {
         browserTest(
-            'Copy link gives the link to the query in the view, which makes it again',
-            async ({ browser }) => {
-                let page = await openLink(browser, '?build=asyncify', 0);
-                let link;
-                try {
-                    assert.equal(await page.$eval('#copy-link', (e) => e.disabled), true);
-                    await page.evaluate(() => window.pageProbe.paste('a\x16\x01é\r%+&\r'));
-                    await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
-                    await page.click('#copy-link');
-                    link = await page.$eval('#share-link', (e) => e.value);
-                    // The page's own address, without build=asyncify.
-                    assert.equal(link, `${site.url}?pattern=a%01%C3%A9&text=%25%2B%26`);
-                    assert.match(
-                        await page.$eval('#share-said', (e) => e.textContent),
-                        /^(Copied to the clipboard|Select the link and copy it)\.$/,
-                    );
-                    assert.equal(await page.evaluate(() => document.activeElement.id), 'share-link');
-                    await assertNoAxeViolations(page);
-                } finally {
-                    await page.close();
-                }
-                page = await openLink(browser, new URL(link).search, 1);
-                try {
-                    await assertShows(page, ['a^Aé', '%+&']);
-                    await assertSavedAsNative(page, b('a\x01é\n%+&\n'));
-                } finally {
-                    await page.close();
-                }
+            `${link.search.slice(0, 60)} makes its query, and the learner goes on`,
+            async (browser) => {
+                const page = await openLink(browser, link.search, 1);
+                if (link.shown) await assertShows(page, link.shown);
+                await typeKeys(page, ['zz xyz', 'Enter']);
+                await page.waitForSelector('.av[data-queries="2"]');
+                await assertSavedAsNative(page, b(link.input, 'zz xyz\n'));
             },
             { webkit: true },
         );
-    },
-);
+    }
+
+    for (const link of REFUSED) {
+        browserTest(
+            `${link.search} says why it makes no query, and the program works`,
+            async (browser) => {
+                const page = await openLink(browser, link.search, 0);
+                assert.equal(
+                    await page.$eval('#link-note', (e) => (e.hidden ? '' : e.textContent)),
+                    `⚠ The link's query was not made: ${link.says} The program runs as usual.`,
+                );
+                await typeKeys(page, ['zy xyzzy', 'Enter']);
+                await page.waitForSelector('.av[data-queries="1"]');
+                await assertSavedAsNative(page, b('zy xyzzy\n'));
+            },
+            { webkit: true },
+        );
+    }
+
+    browserTest(
+        'Copy link gives the link to the query in the view, which makes it again',
+        async (browser) => {
+            let page = await openLink(browser, '?build=asyncify', 0);
+            let link;
+            assert.equal(await page.$eval('#copy-link', (e) => e.disabled), true);
+            await page.evaluate(() => window.pageProbe.paste('a\x16\x01é\r%+&\r'));
+            await page.waitForSelector('.av[data-queries="1"][data-busy="no"]');
+            await page.click('#copy-link');
+            link = await page.$eval('#share-link', (e) => e.value);
+            // The page's own address, without build=asyncify.
+            assert.equal(link, `${site.url}?pattern=a%01%C3%A9&text=%25%2B%26`);
+            assert.match(
+                await page.$eval('#share-said', (e) => e.textContent),
+                /^(Copied to the clipboard|Select the link and copy it)\.$/,
+            );
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'share-link');
+            await assertNoAxeViolations(page);
+            await page.close();
+            page = await openLink(browser, new URL(link).search, 1);
+            await assertShows(page, ['a^Aé', '%+&']);
+            await assertSavedAsNative(page, b('a\x01é\n%+&\n'));
+        },
+        { webkit: true },
+    );
+});
