@@ -14,7 +14,8 @@
 // waitForFunction(fn, {timeout, polling}, ...args), waitForSelector(sel),
 // $eval(sel, fn), focus(sel), click(sel), select(sel, value),
 // keyboard.{press, type, down, up}, mouse.{move, down, up}, screenshot({path}),
-// on() (no events), close().
+// close(). It has no on(): WebDriver tells of no request or other event, and
+// a test that listens for one is told so rather than hearing nothing.
 //
 // WebKit's pitfalls, met here: navigation may return before the page's
 // scripts have run (callers wait for what they need, as they do anyway);
@@ -23,8 +24,7 @@
 // window by its toolbar, and the window has a least width, so a narrower
 // viewport is a frame of that size in a page of its own.
 import { spawn } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { readFileSync, readdirSync, readlinkSync, writeFileSync } from 'node:fs';
 import { Builder, Key } from 'selenium-webdriver';
 
 const SESSION_TIMEOUT = 60000;
@@ -52,15 +52,25 @@ const keys = {
 // puppeteer's names: 'KeyD' is d.
 const keyOf = (name) => keys[name] ?? (/^Key[A-Z]$/.test(name) ? name.slice(3).toLowerCase() : name);
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const server = createServer();
-        server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
+// The port that a process listens on over IPv4, or null while it listens
+// on none: Linux names its sockets in /proc/PID/fd, and /proc/net/tcp has
+// each socket's local address and state (0A: listening) by its inode.
+function listeningPort(pid) {
+    let inodes;
+    try {
+        inodes = new Set(
+            readdirSync(`/proc/${pid}/fd`)
+                .map((fd) => readlinkSync(`/proc/${pid}/fd/${fd}`).match(/^socket:\[(\d+)\]$/)?.[1])
+                .filter(Boolean),
+        );
+    } catch {
+        return null;
+    }
+    for (const line of readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
+        const f = line.trim().split(/\s+/);
+        if (f[3] === '0A' && inodes.has(f[9])) return parseInt(f[1].split(':')[1], 16);
+    }
+    return null;
 }
 
 class NoAnswer extends Error {}
@@ -186,8 +196,6 @@ class WebKitPage {
         writeFileSync(path, Buffer.from(await this.driver.takeScreenshot(), 'base64'));
     }
 
-    on() {}
-
     async close() {
         await this.driver.switchTo().defaultContent();
         await this.driver.get('about:blank');
@@ -237,10 +245,11 @@ function answerInTime(driver) {
 }
 
 export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = {}) {
-    const port = await freePort();
     const { xvfb, display } = await startDisplay();
     // Its own process group, so that the browsers that it starts end with it.
-    const server = spawn('WebKitWebDriver', [`--port=${port}`], {
+    // Port 0: the driver takes a free port itself, so that no other process
+    // can take it in between; which one is read from the system.
+    const server = spawn('WebKitWebDriver', ['--port=0'], {
         detached: true,
         stdio: 'ignore',
         env: { ...process.env, DISPLAY: display },
@@ -259,25 +268,23 @@ export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = 
             browserName: 'MiniBrowser',
             'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
         };
+        // The driver listens once it has started.
         const started = Date.now();
-        for (;;) {
-            try {
-                driver = await withTimeout(
-                    new Builder()
-                        .usingServer(`http://127.0.0.1:${port}`)
-                        .withCapabilities(capabilities)
-                        .forBrowser('MiniBrowser')
-                        .build(),
-                    SESSION_TIMEOUT,
-                    'WebKitWebDriver',
-                );
-                break;
-            } catch (error) {
-                // The driver may not listen yet.
-                if (!/ECONNREFUSED/.test(String(error)) || Date.now() - started > SESSION_TIMEOUT) throw error;
-                await sleep(200);
-            }
+        let port;
+        while ((port = listeningPort(server.pid)) === null) {
+            if (server.exitCode !== null) throw new Error(`WebKitWebDriver ended (${server.exitCode})`);
+            if (Date.now() - started > SESSION_TIMEOUT) throw new Error('WebKitWebDriver listens on no port');
+            await sleep(100);
         }
+        driver = await withTimeout(
+            new Builder()
+                .usingServer(`http://127.0.0.1:${port}`)
+                .withCapabilities(capabilities)
+                .forBrowser('MiniBrowser')
+                .build(),
+            SESSION_TIMEOUT,
+            'WebKitWebDriver',
+        );
     } catch (error) {
         stopServer();
         throw error;
