@@ -252,7 +252,10 @@ export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = 
     const server = spawn('WebKitWebDriver', ['--port=0'], {
         detached: true,
         stdio: 'ignore',
-        env: { ...process.env, DISPLAY: display },
+        // Drawn by the CPU: the X server here has no GPU, and WebKit's GPU
+        // drawing through the software GL of Mesa crashed its GPU process now
+        // and then (a segfault in swrast_dri.so), ending the test's page.
+        env: { ...process.env, DISPLAY: display, WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' },
     });
     const stopServer = () => {
         try {
