@@ -86,9 +86,10 @@ SETTINGS
     export APT_CONFIG=$work/apt.conf DEBIAN_FRONTEND=noninteractive
 }
 
-# The scheduler of .ci/run. A job runs in a clean clone of $tree of its own,
-# $work/NAME, with nothing on its standard input; its output goes to
-# $work/NAME.log, printed whole when it ends. At most jobSlots run at once.
+# The scheduler of .ci/run and .ci/newcomer. A job runs in a clean clone of
+# $tree of its own, JOBS/NAME, where JOBS is $jobDir or else $work, with
+# nothing on its standard input; its output goes to JOBS/NAME.log, printed
+# whole when it ends. At most jobSlots run at once.
 declare -A jobRunning=() jobBegan=() jobAbout=()
 jobSlots=2
 jobsFailed=()
@@ -102,7 +103,7 @@ finishJob() {
     local verdict=passed
     [ $status = 0 ] || { verdict="FAILED (status $status)"; jobsFailed+=("$name"); }
     step "$name, ${jobAbout[$name]}: $verdict in $(($(date +%s) - jobBegan[$name])) s; its output:"
-    cat "$work/$name.log"
+    cat "${jobDir:-$work}/$name.log"
 }
 
 # Starts the job NAME, described as ABOUT, that runs COMMAND..., once a
@@ -116,8 +117,9 @@ startJob() {
     jobAbout[$name]=$about
     jobBegan[$name]=$(date +%s)
     step "$name: started (${#jobRunning[@]} running already)"
-    git clone --quiet --no-local "$tree" "$work/$name"
-    (cd "$work/$name" && "$@") >"$work/$name.log" 2>&1 </dev/null &
+    local dir=${jobDir:-$work}
+    git clone --quiet --no-local "$tree" "$dir/$name"
+    (cd "$dir/$name" && "$@") >"$dir/$name.log" 2>&1 </dev/null &
     jobRunning[$!]=$name
 }
 
