@@ -17,6 +17,11 @@ export default [
         languageOptions: { globals: { ...globals.node, ...globals.browser } },
     },
     {
+        // The build's own scripts, run by node.
+        files: ['*.mjs'],
+        languageOptions: { globals: globals.node },
+    },
+    {
         // Put before the runtime's own script, which defines Module.
         files: ['wasm/node-host.js'],
         languageOptions: { sourceType: 'script', globals: { ...globals.node, Module: 'writable' } },
