@@ -41,7 +41,7 @@ export function createAlignmentView(container) {
     function render() {
         if (drawQueryParts(root, ui, state)) {
             // The room on screen, measured now that the grid is laid out.
-            change(moves.resize, screen.rows(state.shown.query.rowCount), screen.columns());
+            change(moves.resize, screen.rows(state.shown.query.rowCount), screen.columns(state.shown.query));
             const scrolledTo = drawRows(ui, state, idPrefix, screen.rowPx());
             if (scrolledTo !== null) change(moves.listScrolled, scrolledTo);
         }
@@ -91,7 +91,9 @@ export function createAlignmentView(container) {
     const resized = watchWidth(root, () => {
         screen.forget();
         if (state.shown.query)
-            change(moves.resize, screen.rows(state.shown.query.rowCount), screen.columns(), { keepStep: true });
+            change(moves.resize, screen.rows(state.shown.query.rowCount), screen.columns(state.shown.query), {
+                keepStep: true,
+            });
         render();
     });
     render();
@@ -141,6 +143,7 @@ function reveal(root, ui) {
 // rows and bytes in the space the page gives the view.
 function measureScreen(ui) {
     let metrics = null; // { cell, row } in px
+    let measured = null; // { query, columns }
     const rowPx = () => metrics?.row ?? 28;
     function measure() {
         if (metrics) return;
@@ -155,12 +158,21 @@ function measureScreen(ui) {
             measure();
             return Math.max(1, Math.min(count, MAX_ROWS, Math.floor((window.innerHeight * 0.5) / rowPx())));
         },
-        columns() {
+        // Bytes on screen for query q: measured once for each query shown
+        // (its columns of digits take their own width) and panel width, so
+        // that a step draws without waiting for the layout.
+        columns(q) {
+            if (measured?.query === q) return measured.columns;
             measure();
             const cellPx = metrics ? metrics.cell : 20;
-            return Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
+            const columns = Math.max(1, Math.floor(ui.textCells.getBoundingClientRect().width / cellPx) || 40);
+            measured = metrics ? { query: q, columns } : null;
+            return columns;
         },
-        forget: () => (metrics = null),
+        forget() {
+            metrics = null;
+            measured = null;
+        },
     };
 }
 
