@@ -57,6 +57,23 @@ test('a link gives its two words byte for byte, or says why it makes no query', 
             search: '?pattern=a%G1&text=b',
             got: refused('the pattern has "%G1", which is not a % and two hex digits (a % itself is %25).'),
         },
+        // The second digit counts too, and the note shows the three
+        // characters from the % alone.
+        {
+            search: '?pattern=a%4Gbc&text=b',
+            got: refused('the pattern has "%4G", which is not a % and two hex digits (a % itself is %25).'),
+        },
+        // Characters beyond ASCII, as an address typed by hand may hold
+        // them, from U+0080 to one past the BMP: their UTF-8.
+        {
+            search: '?pattern=\u0080\u00e9\u4e2d\u{1f600}z&text=\u007f',
+            got: {
+                words: {
+                    pattern: bytes([0xc2, 0x80, 0xc3, 0xa9, 0xe4, 0xb8, 0xad, 0xf0, 0x9f, 0x98, 0x80], 'z'),
+                    text: bytes([0x7f]),
+                },
+            },
+        },
         {
             search: '?pattern=a&text=b%2',
             got: refused('the text has "%2", which is not a % and two hex digits (a % itself is %25).'),
@@ -295,7 +312,8 @@ test('a query typed as the program asks for its words: the pattern at the patter
         },
     ];
     for (const c of cases) {
-        const typing = queryTyping(words, { clear: c.clear });
+        // A link's typing is made with no options.
+        const typing = queryTyping(words, c.clear ? { clear: true } : {});
         const typed = [];
         const said = [];
         for (const [state, prompt] of c.states) {

@@ -119,6 +119,17 @@ const CASES = [
         typed: [],
     },
     {
+        what: 'a correction while an IME key is down: the terminal reads it from the text area',
+        start: 'teh',
+        steps: [key('Process', 229), ...insert('insertReplacementText', 'the', 'the'), up],
+        typed: [],
+    },
+    {
+        what: 'an insertion that says it is composed, its composition unseen: the terminal sends it',
+        steps: insert('insertText', 'é', 'é', { isComposing: true }),
+        typed: [],
+    },
+    {
         what: 'after a composition, an insertion with no key is typed',
         steps: [
             ['compositionstart', {}],
@@ -203,6 +214,9 @@ describe('inserted text', () => {
         ['abc', 'a', '\x7f\x7f'],
         ['café', 'cafe', '\x7fe'],
         ['a😀', 'a😁', '\x7f😁'],
+        // The first and last characters of two surrogates, a pair never cut.
+        ['a\u{10000}', 'a\u{10001}', '\x7f\u{10001}'],
+        ['a\u{10fffe}', 'a\u{10ffff}', '\x7f\u{10ffff}'],
     ];
     test('the keys for a change of the text area', () => {
         for (const [before, after, keys] of CHANGES)
