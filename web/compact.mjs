@@ -8,8 +8,8 @@
 //
 //   node compact.mjs SOURCE OUTPUT
 import { parse } from 'acorn';
-import { readFileSync, writeFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const LINE_END = /[\n\r\u2028\u2029]/;
@@ -37,5 +37,6 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
         console.error('usage: node compact.mjs SOURCE OUTPUT');
         process.exit(2);
     }
+    mkdirSync(dirname(output), { recursive: true });
     writeFileSync(output, compact(readFileSync(source, 'utf8')));
 }

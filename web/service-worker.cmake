@@ -5,7 +5,8 @@
 #
 #   cmake -DSOURCE=site/service-worker.js -DSITE=DIR "-DFILES=NAME NAME ..." -P service-worker.cmake
 #
-# writes DIR/service-worker.js; FILES are names of files in DIR.
+# writes DIR/service-worker.js; FILES are the paths of files in DIR, such as
+# page.js or view/alignment-view.js.
 cmake_minimum_required(VERSION 3.18)
 
 foreach(variable IN ITEMS SOURCE SITE FILES)
@@ -18,8 +19,9 @@ string(REPLACE " " ";" names "${FILES}")
 list(SORT names)
 set(listing "")
 foreach(name IN LISTS names)
-    # Written into a string of the script, and a file of the site's own folder.
-    if(NOT name MATCHES "^[A-Za-z0-9][A-Za-z0-9._-]*$" OR name STREQUAL "service-worker.js")
+    # Written into a string of the script: a path within the site, each of
+    # its folders and its file a plain name.
+    if(NOT name MATCHES "^([A-Za-z0-9][A-Za-z0-9._-]*/)*[A-Za-z0-9][A-Za-z0-9._-]*$" OR name STREQUAL "service-worker.js")
         message(FATAL_ERROR "not a name for the service worker's list: '${name}'")
     endif()
     file(SHA256 "${SITE}/${name}" hash)

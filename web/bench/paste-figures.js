@@ -16,7 +16,7 @@ import { browsers, launchBrowser, openSession, serveSite } from '../test/browser
 
 const [rounds, native, inputFile] = [Number(process.argv[2]), process.argv[3], process.argv[4]];
 const input = readFileSync(inputFile, 'latin1');
-// The pages of the two builds (see site/worker.js). WebKit has no JSPI, and
+// The pages of the two builds (see site/run/worker.js). WebKit has no JSPI, and
 // loads the Asyncify build either way.
 const builds = { JSPI: '', Asyncify: '?build=asyncify' };
 const buildsOf = (name) => (name === 'webkit' ? { Asyncify: '' } : builds);

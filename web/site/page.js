@@ -6,14 +6,14 @@
 // terminal, the controls that bring the one or the other into sight.
 import { Terminal } from './xterm.mjs';
 import { FitAddon } from './addon-fit.mjs';
-import { createAlignmentView } from './alignment-view.js';
-import { ProgramRun } from './program-run.js';
-import { queryTyping } from './query-link.js';
-import { promptAtEnd } from './transcript.js';
-import { attachCopyLink, attachExamples, queryFromAddress } from './query-link-page.js';
-import { InsertedText } from './terminal-inserted.js';
-import { takeTerminalKeys } from './terminal-keys.js';
-import { TouchScroll } from './terminal-touch.js';
+import { createAlignmentView } from './view/alignment-view.js';
+import { ProgramRun } from './run/program-run.js';
+import { queryTyping } from './links/query-link.js';
+import { promptAtEnd } from './view/transcript.js';
+import { attachCopyLink, attachExamples, queryFromAddress } from './links/query-link-page.js';
+import { InsertedText } from './terminal/terminal-inserted.js';
+import { takeTerminalKeys } from './terminal/terminal-keys.js';
+import { TouchScroll } from './terminal/terminal-touch.js';
 
 const byId = (id) => document.getElementById(id);
 const session = byId('session');

@@ -3,7 +3,7 @@
 // run on timers of the test's own so that no case waits.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { DEFAULT_PACE, PACES, createPlayer, playTick, sayEvery } from '../site/alignment-play.js';
+import { DEFAULT_PACE, PACES, createPlayer, playTick, sayEvery } from '../site/view/alignment-play.js';
 
 test('the paces, slow to fast, and the steps said at each', () => {
     assert.deepEqual(

@@ -5,8 +5,8 @@
 // what holds after each. Queries are read from the native program's output.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import * as moves from '../site/alignment-state.js';
-import { parseTranscript } from '../site/transcript.js';
+import * as moves from '../site/view/alignment-state.js';
+import { parseTranscript } from '../site/view/transcript.js';
 import { nativeOutput } from './program.js';
 
 const queriesOf = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries;

@@ -4,9 +4,9 @@
 // "alignment.patternByte" with = for equal and ≠ for differing.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import * as steps from '../site/alignment-steps.js';
-import { querySentence, stepSentence } from '../site/alignment-words.js';
-import { parseTranscript } from '../site/transcript.js';
+import * as steps from '../site/view/alignment-steps.js';
+import { querySentence, stepSentence } from '../site/view/alignment-words.js';
+import { parseTranscript } from '../site/view/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
 const firstQuery = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries[0];

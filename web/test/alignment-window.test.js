@@ -5,9 +5,9 @@
 // the first byte on screen after each.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { AlignmentWindow } from '../site/alignment-window.js';
-import { madeBy, stepNumber } from '../site/alignment-steps.js';
-import { parseTranscript } from '../site/transcript.js';
+import { AlignmentWindow } from '../site/view/alignment-window.js';
+import { madeBy, stepNumber } from '../site/view/alignment-steps.js';
+import { parseTranscript } from '../site/view/transcript.js';
 import { nativeOutput } from './program.js';
 
 const firstQuery = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries[0];

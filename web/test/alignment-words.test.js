@@ -3,8 +3,8 @@
 // program's output.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import * as words from '../site/alignment-words.js';
-import { TranscriptParser, parseTranscript } from '../site/transcript.js';
+import * as words from '../site/view/alignment-words.js';
+import { TranscriptParser, parseTranscript } from '../site/view/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
 const queries = (input) => parseTranscript(new Uint8Array(nativeOutput(input))).queries;

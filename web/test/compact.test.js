@@ -19,7 +19,9 @@ function read(source) {
 
 test('every module of the site keeps its tokens and loses its comments', () => {
     const site = join(root, 'web/site');
-    for (const name of readdirSync(site).filter((f) => f.endsWith('.js'))) {
+    const modules = readdirSync(site, { recursive: true }).filter((f) => f.endsWith('.js'));
+    assert.ok(modules.includes(join('view', 'alignment-view.js')), 'the modules in their folders');
+    for (const name of modules) {
         const source = readFileSync(join(site, name), 'utf8');
         const out = compact(source);
         const [before, after] = [read(source), read(out)];

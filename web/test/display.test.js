@@ -2,7 +2,7 @@
 // What the terminal is given for the program's bytes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createDecoder, visible } from '../site/display.js';
+import { createDecoder, visible } from '../site/terminal/display.js';
 
 test('control characters show in caret notation and never reach the terminal as such', () => {
     const cases = [

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
-import { createLineDiscipline } from '../site/line-discipline.js';
-import { createScreen } from '../site/screen.js';
+import { createLineDiscipline } from '../site/terminal/line-discipline.js';
+import { createScreen } from '../site/terminal/screen.js';
 
 const PROMPT = 'what? ';
 

@@ -3,7 +3,7 @@
 // line, what goes to the program, and what the screen is told to show.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { LineEditor, keyActions } from '../site/line-editor.js';
+import { LineEditor, keyActions } from '../site/terminal/line-editor.js';
 
 // Feeds the keys, one call each; returns what each call did, as short
 // strings ("+text" inserted, "cut:N:shown", "send:bytes" with the bytes a

@@ -3,7 +3,7 @@
 // at once, which wait for more, and that the page gets every byte in order.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createOutputBatch } from '../site/output-batch.js';
+import { createOutputBatch } from '../site/run/output-batch.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();

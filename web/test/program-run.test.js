@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
-import { ProgramRun, slices } from '../site/program-run.js';
+import { ProgramRun, slices } from '../site/run/program-run.js';
 
 class FakeWorker {
     static last = null;

@@ -6,7 +6,7 @@
 // what the learner sees of them; the page's address is set for each test.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { attachCopyLink, attachExamples, queryFromAddress } from '../site/query-link-page.js';
+import { attachCopyLink, attachExamples, queryFromAddress } from '../site/links/query-link-page.js';
 
 const bytes = (s) => Uint8Array.from(Buffer.from(s));
 const at = (address) => (globalThis.location = new URL(address));

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
-import { createLineDiscipline } from '../site/line-discipline.js';
+import { createLineDiscipline } from '../site/terminal/line-discipline.js';
 import {
     MAX_LINK,
     MAX_WORD,
@@ -14,8 +14,8 @@ import {
     queryLink,
     queryTyping,
     readQueryLink,
-} from '../site/query-link.js';
-import { createScreen } from '../site/screen.js';
+} from '../site/links/query-link.js';
+import { createScreen } from '../site/terminal/screen.js';
 
 const bytes = (...parts) => Uint8Array.from(parts.flatMap((p) => (typeof p === 'string' ? [...Buffer.from(p)] : p)));
 const refused = (reason) => ({ problem: `The link's query was not made: ${reason} The program runs as usual.` });

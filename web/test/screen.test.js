@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
-import { visible } from '../site/display.js';
-import { createScreen, unseenTexts } from '../site/screen.js';
+import { visible } from '../site/terminal/display.js';
+import { createScreen, unseenTexts } from '../site/terminal/screen.js';
 
 const newTerminal = ({ columns, rows, scrollback }) =>
     new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });

@@ -4,7 +4,7 @@
 // comes with no key press (a suggestion, a correction, dictation).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { InsertedText, keysForChange } from '../site/terminal-inserted.js';
+import { InsertedText, keysForChange } from '../site/terminal/terminal-inserted.js';
 
 // The terminal's text area, and what the add-on types into the terminal.
 function attach(value = '', screenReaderMode = true) {

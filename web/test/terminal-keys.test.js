@@ -5,7 +5,7 @@
 // the page says of leaving.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { takeTerminalKeys } from '../site/terminal-keys.js';
+import { takeTerminalKeys } from '../site/terminal/terminal-keys.js';
 
 const MODIFIERS = { Control: 'ctrlKey', Shift: 'shiftKey', Alt: 'altKey', Meta: 'metaKey' };
 

@@ -5,7 +5,7 @@
 // (a move not taken).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { TouchScroll } from '../site/terminal-touch.js';
+import { TouchScroll } from '../site/terminal/terminal-touch.js';
 
 const ROWS = 10;
 const ROW_HEIGHT = 20;

@@ -7,7 +7,7 @@
 // "found" on the alignment that matched.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { TranscriptParser, parseTranscript, promptAtEnd } from '../site/transcript.js';
+import { TranscriptParser, parseTranscript, promptAtEnd } from '../site/view/transcript.js';
 import { latin1, nativeOutput } from './program.js';
 
 const output = (input) => new Uint8Array(nativeOutput(Buffer.from(input, 'latin1')));

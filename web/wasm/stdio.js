@@ -5,7 +5,7 @@
 // as they are. They only move bytes: each write of the program goes to the
 // host at once, and each read asks the host. The host (the node launcher,
 // or the page's worker, which gathers output for the page: see
-// web/site/output-batch.js) sets two functions on the module:
+// web/site/run/output-batch.js) sets two functions on the module:
 //
 //   Module.writeOutput(fd, bytes): writes bytes, all of one write of the
 //     program, a view into its memory that is valid only during the call;

@@ -66,11 +66,11 @@ const HEAVY_KEYS = [
 
 const FIXTURE = `<!doctype html>
 <html lang="en"><head><meta charset="utf-8"><title>Alignment view</title>
-<link rel="stylesheet" href="alignment.css"></head>
+<link rel="stylesheet" href="view/alignment.css"></head>
 <body><main><h1>Alignment view</h1><section id="alignment" aria-label="Alignments"></section></main>
 <script type="module">
-import { PACES } from './alignment-play.js';
-import { createAlignmentView } from './alignment-view.js';
+import { PACES } from './view/alignment-play.js';
+import { createAlignmentView } from './view/alignment-view.js';
 // The timers of play pending, by their delay: those set for one of its paces
 // (the view's reading waits none).
 const paces = new Set(PACES.map((p) => p.ms));

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, relative, sep } from 'node:path';
 import { describe, test } from 'node:test';
 import {
     browsers,
@@ -29,9 +29,17 @@ import { nativeOutput, root } from '../program.js';
 const built = process.env.BRUTE_SEARCH_SITE || join(root, 'build-web/site');
 
 // What the service worker keeps: every file of the site but itself.
+const siteFiles = (dir) =>
+    readdirSync(dir, { recursive: true, withFileTypes: true })
+        .filter((entry) => entry.isFile())
+        .map((entry) =>
+            relative(dir, join(entry.parentPath ?? entry.path, entry.name))
+                .split(sep)
+                .join('/'),
+        )
+        .filter((name) => name !== 'service-worker.js');
 const keptPaths = (dir) =>
-    readdirSync(dir)
-        .filter((name) => name !== 'service-worker.js')
+    siteFiles(dir)
         .map((name) => `/${name}`)
         .sort();
 
@@ -136,7 +144,7 @@ for (const name of browsers) {
                     const before = readFileSync(worker, 'utf8');
                     const mark = '/* the next release */\n';
                     appendFileSync(join(dir, 'page.css'), mark);
-                    const names = readdirSync(dir).filter((n) => n !== 'service-worker.js');
+                    const names = siteFiles(dir);
                     const cmake = spawnSync(
                         'cmake',
                         [

@@ -19,7 +19,7 @@ import {
     waitForState,
 } from '../browser.js';
 import { nativeOutput } from '../program.js';
-import { MAX_WORD } from '../../site/query-link.js';
+import { MAX_WORD } from '../../site/links/query-link.js';
 
 const site = await serveSite();
 after(() => site.close());

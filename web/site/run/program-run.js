@@ -18,10 +18,10 @@
 //     told once a frame at most while the program writes, and at once
 //     when it waits or ends;
 //   onRestart(): Enter was pressed after the run ended.
-import { formatCount } from './bytes.js';
-import { createDecoder, visible } from './display.js';
-import { createLineDiscipline } from './line-discipline.js';
-import { createScreen, readOut } from './screen.js';
+import { formatCount } from '../bytes.js';
+import { createDecoder, visible } from '../terminal/display.js';
+import { createLineDiscipline } from '../terminal/line-discipline.js';
+import { createScreen, readOut } from '../terminal/screen.js';
 
 // What the status line adds once the program has written, since the last
 // input, more lines than the terminal reads out to a screen reader.

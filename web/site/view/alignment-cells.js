@@ -4,7 +4,7 @@
 // marked av-eq where the bytes matched, av-ne where they differed and
 // av-plain where they were never compared (or not yet); the comparison
 // that the step shows is marked av-now as well.
-import { addCount, cellText, formatCount, isPlainByte } from './bytes.js';
+import { addCount, cellText, formatCount, isPlainByte } from '../bytes.js';
 import { before, madeBy } from './alignment-steps.js';
 import { laterSentence, rowSentence } from './alignment-words.js';
 import { el } from './dom.js';

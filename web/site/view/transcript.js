@@ -3,7 +3,7 @@
 // pattern and the text as the report gives them, and one row per alignment
 // tried, as the trace gives them. Nothing here searches: every number comes
 // from a line the program wrote. No DOM, so node can test it.
-import { addCount, formatCount, sameCount } from './bytes.js';
+import { addCount, formatCount, sameCount } from '../bytes.js';
 
 const ascii = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
 

@@ -10,7 +10,7 @@
 // address is its own byte. `+` is a plus sign, not a blank as in a form: a
 // blank could not be in a word anyway. Links made here write every byte but
 // the unreserved ASCII (letters, digits, - . _ ~) as %XX.
-import { formatCount as count, hex as hexByte } from './bytes.js';
+import { formatCount as count, hex as hexByte } from '../bytes.js';
 
 // The most bytes a word of a link may have, and the longest link made.
 // Browsers take addresses of some megabytes, but many servers refuse a

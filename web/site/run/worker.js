@@ -92,7 +92,7 @@ let exports = null;
 function instantiateSuspending(imports, receive) {
     const wasi = imports.wasi_snapshot_preview1;
     wasi.fd_read = new WebAssembly.Suspending(wasi.fd_read);
-    const module = new URL('./brute-search-jspi.wasm', import.meta.url);
+    const module = new URL('../brute-search-jspi.wasm', import.meta.url);
     WebAssembly.instantiateStreaming(fetch(module), imports).then(
         (result) => {
             exports = result.instance.exports;
@@ -112,7 +112,7 @@ function runMain(program) {
 try {
     const settings = { noInitialRun: true, writeOutput, readInput };
     if (jspi) settings.instantiateWasm = instantiateSuspending;
-    const { default: createProgram } = await import(jspi ? './brute-search-jspi.js' : './brute-search.js');
+    const { default: createProgram } = await import(jspi ? '../brute-search-jspi.js' : '../brute-search.js');
     const program = await createProgram(settings);
     const status = await runMain(program);
     program._fflush(0);

@@ -6,7 +6,7 @@
 // `row`, with `made` of its comparisons done, the last of them the one
 // shown. Plain logic, no DOM; counts are numbers while they are exact, and
 // bigints past 2^53.
-import { addCount, mulCount } from './bytes.js';
+import { addCount, mulCount } from '../bytes.js';
 
 // How many comparisons alignment i made.
 export function madeBy(q, i) {

@@ -4,7 +4,7 @@
 // of the query shown only the rows and bytes on screen. The rows' list
 // scrolls natively: a spacer gives it the scroll range of every row, and
 // the rows drawn stay in view at its top.
-import { formatCount } from './bytes.js';
+import { formatCount } from '../bytes.js';
 import { alignmentRow, patternCells, rulerCells, textCells } from './alignment-cells.js';
 import { stepNumber } from './alignment-steps.js';
 import * as words from './alignment-words.js';

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The alignment view's sentences about a query (see transcript.js) and its
 // rows: plain text, for the screen and for screen readers alike.
-import { byteWord, formatCount, sameCount, wordText } from './bytes.js';
+import { byteWord, formatCount, sameCount, wordText } from '../bytes.js';
 import { comparisonOf, madeBy, stepNumber, stepTotal, worstCase } from './alignment-steps.js';
 
 const plural = (n, one, many = `${one}s`) => `${formatCount(n)} ${sameCount(n, 1) ? one : many}`;
