@@ -85,14 +85,19 @@ const WAYS = [
     {
         what: 'an IME: a composition, and text committed by it',
         engines: ['chromium'],
+        // Each next key comes once what was typed is on screen, as a
+        // person's does: the terminal takes a composition's text a task
+        // after it, later on a busy machine.
         steps: [
             ['compose', 'é'],
+            ['shows', 'é'],
             ['commit', 'a'],
+            ['shows', 'éa'],
             ['keys', [' caf']],
+            ['shows', 'éa caf'],
             ['compose', 'é'],
+            ['shows', 'éa café'],
             ['commit', 'a'],
-            // A key comes once what was typed is on screen, as a person's
-            // does: the terminal takes a composition's text a task after it.
             ['shows', 'éa caféa'],
             ['keys', ['Enter']],
         ],
