@@ -24,8 +24,7 @@ function madeIn(q, i, s) {
 }
 
 // How the pattern's k-th byte fared in alignment r, with `made` of its
-// comparisons done: equal, differing, the one just made (av-now), or not
-// compared (yet).
+// comparisons done: equal, differing, or not compared (yet).
 function fared(r, k, made) {
     if (k >= made) return 'av-plain';
     return k < r.matched || r.found ? 'av-eq' : 'av-ne';
