@@ -261,11 +261,15 @@ eachBrowser((name, session) => {
                 { every: 100 },
             );
             await assertHeard(page, name, last);
-            // The terminal read out the first lines, and said that there
-            // were too many; the status line says how many, and where.
+            // The paste's echo is a line of 45,000 characters, drawn with
+            // the screen-reader mode off (terminal/screen.js). The terminal
+            // read out the first lines after it and said that there were
+            // too many, or, where all the output was drawn before the mode
+            // came on again, nothing; either way the status line says how
+            // many, and where.
             const read = await liveRegion(page);
             assert.ok(
-                read.includes('FOUND        zy') && read.includes('Too much output to announce'),
+                read === '' || (read.includes('FOUND        zy') && read.includes('Too much output to announce')),
                 `read out: ${read}`,
             );
             const count = (await programOutput(page)).toString('latin1').split('\n').length - before.split('\n').length;
