@@ -79,7 +79,7 @@
 //       each as "id: help (targets)".
 //   assertNoAxeViolations(page): fails, listing them, when there are any.
 //   browsers: the names of the browsers to test with.
-import { accessSync, constants, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { accessSync, constants, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, isAbsolute, join, normalize, relative, resolve, sep } from 'node:path';
@@ -278,6 +278,14 @@ export async function launchBrowser(name, { args: extra = [] } = {}) {
     if (child && child.exitCode === null) child.once('exit', removeProfile);
     else browser.once('disconnected', removeProfile);
     return browser;
+}
+
+// Writes a picture of the page to build-web/screenshots/name, for a person
+// to look at.
+export async function saveScreenshot(page, name) {
+    const dir = join(root, 'build-web/screenshots');
+    mkdirSync(dir, { recursive: true });
+    await page.screenshot({ path: join(dir, name) });
 }
 
 export async function waitForState(page, state, timeout = 60000) {

@@ -4,8 +4,6 @@
 // query made after the input ended, copying, the saved transcript, and a
 // failure of the program, as the page shows them.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
     alignmentView,
@@ -22,13 +20,12 @@ import {
     typeKeys,
     waitFor,
     waitForState,
+    saveScreenshot,
 } from '../browser.js';
-import { nativeOutput, root } from '../program.js';
+import { nativeOutput } from '../program.js';
 
 const site = await serveSite();
 after(() => site.close());
-
-const screenshots = join(root, 'build-web/screenshots');
 
 // The sizes of phones, portrait and on their side.
 const PHONES = [
@@ -149,8 +146,7 @@ eachBrowser((name, session) => {
                     await page.focus('.av-list');
                     await typeKeys(page, ['End']);
                     await page.evaluate(() => document.querySelector('.av-steps').scrollIntoView());
-                    mkdirSync(screenshots, { recursive: true });
-                    await page.screenshot({ path: join(screenshots, 'phone.png') });
+                    await saveScreenshot(page, 'phone.png');
                 }
                 // The on-screen key for the end of input.
                 await page.click('#end-input');

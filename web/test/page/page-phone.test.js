@@ -7,8 +7,6 @@
 // has more than 8 rows; every control of the page is 44 by 44 pixels at
 // least. Side by side, at 1280×800, neither control is there.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { after } from 'node:test';
 import {
     assertSameAsNative,
@@ -19,13 +17,11 @@ import {
     typeKeys,
     waitForQueries,
     waitForState,
+    saveScreenshot,
 } from '../browser.js';
-import { root } from '../program.js';
 
 const site = await serveSite();
 after(() => site.close());
-
-const screenshots = join(root, 'build-web/screenshots');
 
 const PHONES = [
     { width: 390, height: 844 },
@@ -85,8 +81,7 @@ eachBrowser((name, browserTest) => {
                 assert.ok(await inSight(page, '#to-terminal'), 'Back to the terminal is out of sight');
                 assert.equal(await activeId(page), 'alignment');
                 if (name === 'chromium' && size.width === 390) {
-                    mkdirSync(screenshots, { recursive: true });
-                    await page.screenshot({ path: join(screenshots, 'phone-view.png') });
+                    await saveScreenshot(page, 'phone-view.png');
                 }
                 await page.click('#to-terminal');
                 assert.equal(await activeId(page), 'xterm-helper-textarea');

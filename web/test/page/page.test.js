@@ -4,8 +4,6 @@
 // what the native program writes for the same input.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, describe } from 'node:test';
 import {
     assertNoAxeViolations,
@@ -22,13 +20,12 @@ import {
     typeKeys,
     waitForState,
     watchLoads,
+    saveScreenshot,
 } from '../browser.js';
-import { compareHeavy, nativeOutput, root } from '../program.js';
+import { compareHeavy, nativeOutput } from '../program.js';
 
 const site = await serveSite();
 after(() => site.close());
-
-const screenshots = join(root, 'build-web/screenshots');
 
 const a = (n) => 'a'.repeat(n);
 let compareHeavyOutput = null;
@@ -101,8 +98,7 @@ function sessions(build) {
                     assert.match(shown, /^what text you would like to search\? xyzzy$/m);
                     await endInput(page);
                     await assertSameAsNative(page, 'zy\nxyzzy\n');
-                    mkdirSync(screenshots, { recursive: true });
-                    await page.screenshot({ path: join(screenshots, `${name}-${build.name}-session.png`) });
+                    await saveScreenshot(page, `${name}-${build.name}-session.png`);
                     assert.deepEqual(await foreignLoads(page, site.url), []);
                     // Nothing the page does is refused by its Content-Security-Policy.
                     assert.deepEqual(await page.evaluate(() => window.pageProbe.violations), []);
