@@ -51,6 +51,19 @@ self.addEventListener('activate', (event) => {
     );
 });
 
+// Every file served from here says that the page is cross-origin
+// isolated, as a host may say itself: such a page may share memory with
+// the program's worker, whose reads then block instead of suspending the
+// program (run/input-ring.js), and the search runs faster. The site loads
+// nothing from other hosts, so nothing is refused for it.
+function isolated(response) {
+    const headers = new Headers(response.headers);
+    headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+    headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
+    const { status, statusText } = response;
+    return new Response(response.body, { status, statusText, headers });
+}
+
 // A site's file is the same whatever the query after its name
 // (?build=asyncify, say): the page and the program's worker read their own
 // address. The scope's own address is the page.
@@ -65,7 +78,7 @@ self.addEventListener('fetch', (event) => {
         (async () => {
             const cache = await caches.open(cacheName);
             // A cache the browser has emptied: the network, as without this worker.
-            return (await cache.match(new URL(path, scope))) ?? fetch(request);
+            return isolated((await cache.match(new URL(path, scope))) ?? (await fetch(request)));
         })(),
     );
 });

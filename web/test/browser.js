@@ -3,14 +3,16 @@
 // chromium and firefox-esr) through puppeteer-core; no browser is
 // downloaded.
 //
-//   serveSite([dir], [{serviceWorker}]) -> {url, requests, file(path), close()}
+//   serveSite([dir], [{serviceWorker, isolated}]) -> {url, requests, file(path), close()}
 //       A static server on 127.0.0.1 for the built site (by default
 //       build-web/site, or BRUTE_SEARCH_SITE). requests lists the paths
 //       asked for; file(path) is the file that a path is answered from.
 //       The site's service worker is there only with serviceWorker set
 //       (else its script is not found, and the page registers none): the
 //       tests load the page many times in one browser, each seeing the
-//       server's files, and the requests from the page alone.
+//       server's files, and the requests from the page alone. With
+//       isolated set, every answer makes the page cross-origin isolated,
+//       as a host's headers may.
 //       For the tests it also answers index.html?probe, the page with the
 //       tests' probe (page-probe.js) loaded before the page's own scripts,
 //       axe.min.js, and frame.html?src=URL&width=W&height=H, a page that
@@ -162,7 +164,12 @@ export function serveSite(dir = process.env.BRUTE_SEARCH_SITE || join(root, 'bui
             const probe = '<script src="page-probe.js"></script>';
             body = String(body).replace('<script type="module"', `${probe}\n<script type="module"`);
         }
-        response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+        const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream' };
+        if (options.isolated) {
+            headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+            headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+        }
+        response.writeHead(200, headers);
         response.end(body);
     });
     return new Promise((resolvePromise) => {

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
+import { createRingReader } from '../site/run/input-ring.js';
 import { ProgramRun, slices } from '../site/run/program-run.js';
 
 class FakeWorker {
@@ -13,7 +14,8 @@ class FakeWorker {
         FakeWorker.last = this;
     }
     postMessage(message) {
-        this.sent.push(message.type);
+        if (message.type === 'start') this.ring = message.ring;
+        else this.sent.push(message.type);
     }
     terminate() {}
     // A message from the program.
@@ -23,8 +25,10 @@ class FakeWorker {
 }
 
 // A run on a fake worker, for the test t; onState(state, sentence) hears it.
-function startRun(t, onState) {
+// Isolated, the page gives input through shared memory.
+function startRun(t, onState, { isolated = false } = {}) {
     globalThis.Worker = FakeWorker;
+    globalThis.crossOriginIsolated = isolated;
     globalThis.location = { search: '' };
     globalThis.requestAnimationFrame = (step) => setTimeout(step, 16);
     globalThis.cancelAnimationFrame = clearTimeout;
@@ -35,6 +39,7 @@ function startRun(t, onState) {
         run.dispose();
         terminal.dispose();
         delete globalThis.Worker;
+        delete globalThis.crossOriginIsolated;
         delete globalThis.location;
         delete globalThis.requestAnimationFrame;
         delete globalThis.cancelAnimationFrame;
@@ -49,36 +54,69 @@ async function until(check) {
     while (!check()) await new Promise((resolve) => setTimeout(resolve, 5));
 }
 
-test('a wait the worker sent before it had all the input given leaves the run running', (t) => {
-    const states = [];
-    const { run, worker } = startRun(t, (state) => states.push(state));
+// What the worker has been given: the types of its messages, or the records
+// read from the ring.
+function givenTo(worker) {
+    if (!worker.ring) return worker.sent;
+    const reader = (worker.reader ??= createRingReader(worker.ring));
+    const records = (worker.records ??= []);
+    while (reader.atHand()) {
+        const bytes = reader.read(1 << 20, () => {});
+        records.push(bytes.length === 0 ? 'end' : new TextDecoder().decode(bytes));
+    }
+    return records;
+}
 
-    worker.say({ type: 'output', bytes: prompt });
-    worker.say({ type: 'waiting', taken: 0 });
-    assert.equal(run.state, 'waiting');
+for (const { way, isolated, given } of [
+    {
+        way: 'by message',
+        isolated: false,
+        given: [
+            ['input', 'input'],
+            ['input', 'input', 'end'],
+        ],
+    },
+    {
+        way: 'through shared memory',
+        isolated: true,
+        given: [
+            ['zy\n', 'xyzzy\n'],
+            ['zy\n', 'xyzzy\n', 'end'],
+        ],
+    },
+]) {
+    test(`a wait the worker sent before it had all the input given leaves the run running: input ${way}`, (t) => {
+        const states = [];
+        const { run, worker } = startRun(t, (state) => states.push(state), { isolated });
+        assert.equal(Boolean(worker.ring), isolated);
 
-    // A paste of two lines: a message each.
-    run.type('zy\rxyzzy\r');
-    assert.deepEqual(worker.sent, ['input', 'input']);
-    assert.equal(run.state, 'running');
-    // The program read the first line and waited before the second came.
-    worker.say({ type: 'output', bytes: prompt });
-    worker.say({ type: 'waiting', taken: 1 });
-    assert.equal(run.state, 'running');
-    // Then it read the second too.
-    worker.say({ type: 'output', bytes: prompt });
-    worker.say({ type: 'waiting', taken: 2 });
-    assert.equal(run.state, 'waiting');
+        worker.say({ type: 'output', bytes: prompt });
+        worker.say({ type: 'waiting', taken: 0 });
+        assert.equal(run.state, 'waiting');
 
-    // The end of input counts as a message given.
-    run.type('\x04');
-    assert.deepEqual(worker.sent, ['input', 'input', 'end']);
-    worker.say({ type: 'waiting', taken: 2 });
-    assert.equal(run.state, 'running');
-    worker.say({ type: 'exit', status: 0 });
-    assert.equal(run.state, 'ended');
-    assert.deepEqual(states, ['starting', 'running', 'waiting', 'running', 'waiting', 'running', 'ended']);
-});
+        // A paste of two lines: a message, or a record, each.
+        run.type('zy\rxyzzy\r');
+        assert.deepEqual(givenTo(worker), given[0]);
+        assert.equal(run.state, 'running');
+        // The program read the first line and waited before the second came.
+        worker.say({ type: 'output', bytes: prompt });
+        worker.say({ type: 'waiting', taken: 1 });
+        assert.equal(run.state, 'running');
+        // Then it read the second too.
+        worker.say({ type: 'output', bytes: prompt });
+        worker.say({ type: 'waiting', taken: 2 });
+        assert.equal(run.state, 'waiting');
+
+        // The end of input counts as one given.
+        run.type('\x04');
+        assert.deepEqual(givenTo(worker), given[1]);
+        worker.say({ type: 'waiting', taken: 2 });
+        assert.equal(run.state, 'running');
+        worker.say({ type: 'exit', status: 0 });
+        assert.equal(run.state, 'ended');
+        assert.deepEqual(states, ['starting', 'running', 'waiting', 'running', 'waiting', 'running', 'ended']);
+    });
+}
 
 test('a text is cut into slices of whole characters', () => {
     const cases = [

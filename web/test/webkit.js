@@ -255,7 +255,15 @@ export async function launchWebKit(miniBrowser, { frameHost = '/frame.html' } = 
         // Drawn by the CPU: the X server here has no GPU, and WebKit's GPU
         // drawing through the software GL of Mesa crashed its GPU process now
         // and then (a segfault in swrast_dri.so), ending the test's page.
-        env: { ...process.env, DISPLAY: display, WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' },
+        // SharedArrayBuffer, which WebKitGTK leaves out where Safari has it,
+        // on a cross-origin isolated page: so that the page runs here as in
+        // Safari.
+        env: {
+            ...process.env,
+            DISPLAY: display,
+            WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1',
+            JSC_useSharedArrayBuffer: '1',
+        },
     });
     const stopServer = () => {
         try {

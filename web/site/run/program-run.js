@@ -22,6 +22,7 @@ import { formatCount } from '../bytes.js';
 import { createDecoder, visible } from '../terminal/display.js';
 import { createLineDiscipline } from '../terminal/line-discipline.js';
 import { createScreen, readOut } from '../terminal/screen.js';
+import { createRingMemory, createRingWriter } from './input-ring.js';
 
 // What the status line adds once the program has written, since the last
 // input, more lines than the terminal reads out to a screen reader.
@@ -63,6 +64,10 @@ export class ProgramRun {
         this.errors = '';
         this.inputEnded = false;
         this.lines = 0; // line feeds written since the last input
+        // Standard input to the worker: through a ring in shared memory,
+        // or by message; given counts what the worker may tell taken.
+        this.ring = null;
+        this.leaving = null; // the listener for the page's hiding
         this.given = 0; // input and end messages sent to the worker
         this.sentence = ''; // the status line's sentence for the state
         // The paste being echoed: its bytes, and those on screen so far.
@@ -125,12 +130,31 @@ export class ProgramRun {
         });
         this.setState('starting', 'Starting the program…');
         // The page's query parameter build=asyncify goes on to the worker,
-        // which then runs that build of the program (see worker.js).
+        // which then runs that build of the program (see worker.js); with
+        // build=jspi, or where the page cannot share memory, input goes by
+        // message and the program's reads suspend it. (An engine may isolate
+        // the page and still have no shared memory: WebKitGTK, say.)
         const script = new URL('./worker.js', import.meta.url);
         const build = new URLSearchParams(location.search).get('build');
         if (build) script.searchParams.set('build', build);
         this.worker = new Worker(script, { type: 'module' });
         this.worker.onmessage = (event) => this.receive(event.data);
+        const shared =
+            globalThis.crossOriginIsolated === true &&
+            typeof SharedArrayBuffer === 'function' &&
+            build !== 'asyncify' &&
+            build !== 'jspi';
+        const memory = shared ? createRingMemory() : null;
+        if (memory) this.ring = createRingWriter(memory);
+        this.worker.postMessage({ type: 'start', ring: memory });
+        // A page left lets a program that reads through shared memory go:
+        // WebKit says that a page it closes may come back (persisted), and
+        // keeps it while the program waits. Should the page come back, the
+        // run is over, as after Stop.
+        this.leaving = () => {
+            if (this.ring) this.stop('leaving the page');
+        };
+        globalThis.addEventListener?.('pagehide', this.leaving);
         this.worker.onerror = (event) => {
             event.preventDefault();
             const why = event.message || 'the worker failed to load';
@@ -146,6 +170,8 @@ export class ProgramRun {
     dispose() {
         if (this.outputFrame !== null) cancelAnimationFrame(this.outputFrame);
         this.outputFrame = null;
+        globalThis.removeEventListener?.('pagehide', this.leaving);
+        this.ring?.stop();
         this.worker?.terminate();
         this.worker = null;
         this.typing?.dispose();
@@ -169,8 +195,11 @@ export class ProgramRun {
     // Input given to a program that waits sets it running again.
     give(message, transfer) {
         if (!this.worker) return;
-        this.worker.postMessage(message, transfer);
-        this.given++;
+        if (!this.ring) {
+            this.worker.postMessage(message, transfer);
+            this.given++;
+        } else if (message.type === 'input') this.ring.give(message.bytes);
+        else this.ring.end();
         this.lines = 0;
         if (this.state === 'waiting') this.setState('running', 'Running.');
     }
@@ -192,10 +221,12 @@ export class ProgramRun {
         } else if (message.type === 'waiting') {
             // A wait from before the worker had the last input given (the
             // lines of a paste come a message each) is over already.
-            if (message.taken < this.given) return;
+            if (message.taken < (this.ring ? this.ring.given : this.given)) return;
             this.tellOutput();
             this.screen.drawNow();
             this.setState('waiting', 'Waiting for input.' + linesNote(this.lines));
+        } else if (message.type === 'room') {
+            this.ring?.room();
         } else if (message.type === 'exit') {
             const status = `exit status ${message.status}`;
             const why = this.errors.trim();
@@ -226,6 +257,7 @@ export class ProgramRun {
     }
 
     finish(state, sentence, note) {
+        this.ring?.stop();
         this.worker.terminate();
         this.worker = null;
         this.paste = null;

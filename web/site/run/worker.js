@@ -3,24 +3,31 @@
 // page. The page sends the learner's input; the worker sends back every byte
 // that the program writes, and its exit status.
 //
-// From the page:  {type: 'input', bytes}   bytes for standard input
+// From the page:  {type: 'start', ring}    first: the shared memory of the
+//                                          input's ring (input-ring.js),
+//                                          or null for input by message
+//                 {type: 'input', bytes}   bytes for standard input
 //                 {type: 'end'}            the end of input (Ctrl-D)
 // To the page:    {type: 'output', bytes}  bytes written to standard output
 //                 {type: 'error-output', bytes}  ... and to standard error
 //                 {type: 'waiting', taken} the program waits for input,
 //                                          all taken of the first `taken`
 //                                          input and end messages
+//                 {type: 'room'}           the ring has room again
 //                 {type: 'exit', status}   main returned status
 //                 {type: 'error', message} the program could not run, or
 //                                          died (out of memory, say)
+import { createRingReader } from './input-ring.js';
 import { createOutputBatch } from './output-batch.js';
 
-// The program comes in two builds (web/CMakeLists.txt): where the engine has
-// JSPI, the one whose reads suspend through it, with WebAssembly's
-// exceptions; elsewhere the one whose reads suspend through Asyncify. The
-// query parameter build=asyncify on the worker's address, which the page
-// passes on from its own, runs the Asyncify build wherever it is.
-const jspi =
+// The program comes in two builds (web/CMakeLists.txt), run three ways:
+// where the page gives input through shared memory, the build with
+// WebAssembly's exceptions with reads that block; elsewhere, where the
+// engine has JSPI, the same build with its reads suspended through JSPI;
+// elsewhere the build whose reads suspend through Asyncify. The query
+// parameter build=asyncify on the worker's address, which the page passes
+// on from its own, runs the Asyncify build wherever it is.
+const jspiChosen =
     new URL(self.location.href).searchParams.get('build') !== 'asyncify' &&
     typeof WebAssembly.Suspending === 'function' &&
     typeof WebAssembly.promising === 'function';
@@ -33,7 +40,8 @@ let wake = null;
 
 self.onmessage = (event) => {
     const message = event.data;
-    if (message.type === 'input') input.push(message.bytes);
+    if (message.type === 'start') run(message.ring);
+    else if (message.type === 'input') input.push(message.bytes);
     else if (message.type === 'end') input.push(null);
     else return;
     received++;
@@ -51,7 +59,12 @@ function post(type, bytes) {
 // Standard output goes to the page gathered (see output-batch.js), and all
 // of it before a write to standard error, a wait for input and the end.
 // A message cannot fail: the program sees every write succeed.
-const output = createOutputBatch({ send: (bytes) => post('output', bytes), inputAtHand: () => input.length > 0 });
+// The ring's reader, in the build whose reads block.
+let ring = null;
+const output = createOutputBatch({
+    send: (bytes) => post('output', bytes),
+    inputAtHand: () => (ring ? ring.atHand() : input.length > 0),
+});
 
 function writeOutput(fd, bytes) {
     if (fd === 1) output.write(bytes);
@@ -77,6 +90,7 @@ function take(max) {
 }
 
 function readInput(max) {
+    if (ring) return readRing(max);
     if (input.length > 0) return take(max);
     output.flush();
     self.postMessage({ type: 'waiting', taken: received });
@@ -85,13 +99,28 @@ function readInput(max) {
     });
 }
 
-// The JSPI build's module exports, by their C names (web/CMakeLists.txt).
+// Blocks until input comes, having sent the output before, as the page
+// waits; says when the page may write more. Once the page has stopped the
+// ring, the read fails, and the program ends, its output no longer read.
+function readRing(max) {
+    const got = ring.read(max, (taken) => {
+        output.flush();
+        self.postMessage({ type: 'waiting', taken });
+    });
+    if (got === null) return 'EIO';
+    if (ring.askedForRoom()) self.postMessage({ type: 'room' });
+    return got;
+}
+
+// The module exports of the build with WebAssembly's exceptions, by their
+// C names (web/CMakeLists.txt).
 let exports = null;
 
-// Instantiates the JSPI build with its read as a suspending import.
-function instantiateSuspending(imports, receive) {
+// Instantiates the build with WebAssembly's exceptions; with its read as a
+// suspending import where it runs through JSPI.
+function instantiateExceptions(imports, receive, suspending) {
     const wasi = imports.wasi_snapshot_preview1;
-    wasi.fd_read = new WebAssembly.Suspending(wasi.fd_read);
+    if (suspending) wasi.fd_read = new WebAssembly.Suspending(wasi.fd_read);
     const module = new URL('../brute-search-jspi.wasm', import.meta.url);
     WebAssembly.instantiateStreaming(fetch(module), imports).then(
         (result) => {
@@ -103,23 +132,31 @@ function instantiateSuspending(imports, receive) {
     return {};
 }
 
-// Runs main to its end, through the reads that suspend it; returns its status.
-function runMain(program) {
-    if (jspi) return WebAssembly.promising(exports.main)(0, 0);
+// Runs main to its end, through the reads that suspend it where they do;
+// returns its status.
+function runMain(program, how) {
+    if (how === 'blocking') return exports.main(0, 0);
+    if (how === 'jspi') return WebAssembly.promising(exports.main)(0, 0);
     return program.ccall('main', 'number', [], [], { async: true });
 }
 
-try {
-    const settings = { noInitialRun: true, writeOutput, readInput };
-    if (jspi) settings.instantiateWasm = instantiateSuspending;
-    const { default: createProgram } = await import(jspi ? '../brute-search-jspi.js' : '../brute-search.js');
-    const program = await createProgram(settings);
-    const status = await runMain(program);
-    program._fflush(0);
-    output.flush();
-    self.postMessage({ type: 'exit', status });
-} catch (error) {
-    // What the program wrote before it died is shown.
-    output.flush();
-    self.postMessage({ type: 'error', message: String(error && error.message ? error.message : error) });
+async function run(ringMemory) {
+    if (ringMemory) ring = createRingReader(ringMemory);
+    const how = ring ? 'blocking' : jspiChosen ? 'jspi' : 'asyncify';
+    try {
+        const settings = { noInitialRun: true, writeOutput, readInput };
+        if (how !== 'asyncify')
+            settings.instantiateWasm = (imports, receive) => instantiateExceptions(imports, receive, how === 'jspi');
+        const script = how === 'asyncify' ? '../brute-search.js' : '../brute-search-jspi.js';
+        const { default: createProgram } = await import(script);
+        const program = await createProgram(settings);
+        const status = await runMain(program, how);
+        program._fflush(0);
+        output.flush();
+        self.postMessage({ type: 'exit', status });
+    } catch (error) {
+        // What the program wrote before it died is shown.
+        output.flush();
+        self.postMessage({ type: 'error', message: String(error && error.message ? error.message : error) });
+    }
 }

@@ -123,6 +123,10 @@ for (const name of browsers) {
                 await server.close();
                 for (const query of ['', 'index.html?build=asyncify']) {
                     page = await openPage(browser, server.url + query, 1280);
+                    // Served by the service worker, the page is cross-origin
+                    // isolated: the program's reads block on shared memory
+                    // (but on the Asyncify build asked for).
+                    assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), true);
                     await workedExample(page);
                     await page.close();
                 }

@@ -456,19 +456,26 @@ describe('chromium with 64 MiB of WebAssembly memory', () => {
     });
     after(() => browser?.close());
 
-    test('running out of memory: the reason shown, apart, and in the status line', async (t) => {
-        if (!browser) return t.skip('chromium is not installed');
-        const page = await openSession(browser, site.url);
-        try {
-            await page.evaluate(() => window.pageProbe.paste(`a\r${'a'.repeat(40000000)}\r`));
-            await waitForState(page, 'ended', 240000);
-            const line = 'brute-search: out of memory while reading a word';
-            assert.equal(await statusText(page), `The program ended with exit status 2: ${line}`);
-            await shows(page, `[standard error] ${line}`, 240000);
-            // Standard output holds none of it.
-            assert.ok(!(await programOutput(page)).includes(line));
-        } finally {
-            await page.close();
-        }
-    });
+    // Served without isolation and with it: the program's reads suspended
+    // through JSPI, and blocking on shared memory.
+    for (const isolated of [false, true]) {
+        test(`running out of memory: the reason shown, apart, and in the status line${isolated ? ', served isolated' : ''}`, async (t) => {
+            if (!browser) return t.skip('chromium is not installed');
+            const server = isolated ? await serveSite(undefined, { isolated }) : site;
+            const page = await openSession(browser, server.url);
+            try {
+                assert.equal(await page.evaluate(() => globalThis.crossOriginIsolated), isolated);
+                await page.evaluate(() => window.pageProbe.paste(`a\r${'a'.repeat(40000000)}\r`));
+                await waitForState(page, 'ended', 240000);
+                const line = 'brute-search: out of memory while reading a word';
+                assert.equal(await statusText(page), `The program ended with exit status 2: ${line}`);
+                await shows(page, `[standard error] ${line}`, 240000);
+                // Standard output holds none of it.
+                assert.ok(!(await programOutput(page)).includes(line));
+            } finally {
+                await page.close();
+                if (server !== site) await server.close();
+            }
+        });
+    }
 });

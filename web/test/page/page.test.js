@@ -26,6 +26,8 @@ import { compareHeavy, nativeOutput } from '../program.js';
 
 const site = await serveSite();
 after(() => site.close());
+const isolatedSite = await serveSite(undefined, { isolated: true });
+after(() => isolatedSite.close());
 
 const a = (n) => 'a'.repeat(n);
 let compareHeavyOutput = null;
@@ -41,20 +43,25 @@ async function endInput(page) {
 
 const screen = screenText;
 
-// The sessions run on the build of the program that each engine loads: the
-// JSPI build where the engine has JSPI (Chromium and Firefox here), the
-// Asyncify build elsewhere (WebKit). The Asyncify build asked for by the
-// query parameter build=asyncify, in the engines that would load the other,
-// runs the worked example alone: it checks that the page loads that build
-// where it must, and that the build writes the native program's bytes.
+// The sessions run as the page runs the program in each engine: served
+// without cross-origin isolation, through JSPI where the engine has it
+// (Chromium and Firefox here), else on the Asyncify build (WebKit); served
+// isolated, as its service worker serves it after a first visit, on the
+// build with WebAssembly's exceptions, its reads blocking on shared memory.
+// The Asyncify build asked for by the query parameter build=asyncify, in
+// the engines that would load the other, runs the worked example alone: it
+// checks that the page loads that build where it must, and that the build
+// writes the native program's bytes.
 const builds = [
     {
         name: 'chosen',
+        site,
         query: '',
         module: (name) => (name === 'webkit' ? '/brute-search.wasm' : '/brute-search-jspi.wasm'),
         all: true,
     },
-    { name: 'Asyncify', query: '?build=asyncify', module: () => '/brute-search.wasm', all: false },
+    { name: 'shared-memory', site: isolatedSite, query: '', module: () => '/brute-search-jspi.wasm', all: true },
+    { name: 'Asyncify', site, query: '?build=asyncify', module: () => '/brute-search.wasm', all: false },
 ];
 
 for (const build of builds) {
@@ -75,8 +82,10 @@ function sessions(build) {
             session(
                 'the worked example, typed, and the page loads nothing from elsewhere',
                 async (page) => {
-                    const modules = site.requests.filter((path) => path.endsWith('.wasm'));
+                    const modules = build.site.requests.filter((path) => path.endsWith('.wasm'));
                     assert.equal(modules.at(-1), build.module(name));
+                    const isolated = await page.evaluate(() => globalThis.crossOriginIsolated);
+                    assert.equal(isolated, build.site === isolatedSite);
                     await typeKeys(page, ['zy', 'Enter']);
                     await waitForState(page, 'waiting');
                     await typeKeys(page, ['xyzzy', 'Enter']);
@@ -99,7 +108,7 @@ function sessions(build) {
                     await endInput(page);
                     await assertSameAsNative(page, 'zy\nxyzzy\n');
                     await saveScreenshot(page, `${name}-${build.name}-session.png`);
-                    assert.deepEqual(await foreignLoads(page, site.url), []);
+                    assert.deepEqual(await foreignLoads(page, build.site.url), []);
                     // Nothing the page does is refused by its Content-Security-Policy.
                     assert.deepEqual(await page.evaluate(() => window.pageProbe.violations), []);
                 },
@@ -245,6 +254,6 @@ function sessions(build) {
                 { webkit: true },
             );
         },
-        { open: (browser) => openSession(browser, site.url + build.query, { beforeLoad: watchLoads }) },
+        { open: (browser) => openSession(browser, build.site.url + build.query, { beforeLoad: watchLoads }) },
     );
 }
