@@ -5,21 +5,21 @@
 #  - under node, with its default flags as a browser runs it: the
 #    compare-heavy input of bench/program_bench.sh (a 3,001-byte pattern
 #    over a 600,000-byte text: 1.8 billion comparisons, a 597,000-line
-#    trace), at most 1.5 times native, and its 100,000 small queries, at
-#    most 3 times; paired rounds as program_bench.sh times them;
+#    trace), and its 100,000 small queries, each at most 1.25 times
+#    native; paired rounds as program_bench.sh times them;
 #  - in the page, in each browser that runs here (Chromium, Firefox and
-#    WebKit) and on each build of the program that it runs (JSPI and
-#    Asyncify; WebKit, without JSPI, the Asyncify build only): the
+#    WebKit) and each way that it runs the program (its reads blocking on
+#    shared memory, on a page served cross-origin isolated; else suspended
+#    through JSPI, where the engine has it, and through Asyncify): the
 #    compare-heavy input from its paste to the next prompt on screen, each
 #    round a native run and a fresh page (web/bench/paste-figures.js); at
-#    most 2.0 times native on the JSPI build, which Chromium and Firefox
-#    load, and reported on the Asyncify one;
-#  - in the page, in each browser that runs here, on the build that it
-#    loads: the longest time between two frames drawn while the program
-#    writes the compare-heavy input's trace, against the length of the run
-#    (web/bench/frame-figures.js), reported;
+#    most 1.25 times native;
+#  - in the page, in each browser that runs here, served isolated and not:
+#    the longest time between two frames drawn while the program writes
+#    the compare-heavy input's trace, against the length of the run
+#    (web/bench/frame-figures.js), at most 50 ms;
 #  - the compressed size of everything the page loads (gzip -9, as a static
-#    server sends it), at most 250 KB, and the time from navigation to the
+#    server sends it), at most 205 KB, and the time from navigation to the
 #    first prompt in headless Chromium.
 #
 # usage: bench/web_bench.sh [BUILD_DIR [WEB_BUILD_DIR]]
@@ -66,8 +66,8 @@ nodeRow() {
     printf '| %s under node | %s s against %s s native: %s times (%s–%s) | %s |\n' \
         "$2" "$nodeTime" "$nativeTime" "$ratio" "$low" "$high" "$3"
 }
-nodeRow compare-heavy "compare-heavy input" "at most 1.5"
-nodeRow small-queries "100,000 small queries" "at most 3"
+nodeRow compare-heavy "compare-heavy input" "at most 1.25"
+nodeRow small-queries "100,000 small queries" "at most 1.25"
 
 # The page's rounds, summed up as pairedRounds does: the mean times, and the
 # median ratio with the range of the middle half.
@@ -80,14 +80,12 @@ node -e '
         const ratios = pairs.map(([page, native]) => page / native).sort((a, b) => a - b);
         const at = (q) => ratios[Math.round(q * (ratios.length - 1))];
         const mean = (k) => (pairs.reduce((sum, pair) => sum + pair[k], 0) / pairs.length).toFixed(3);
-        const [browser, build] = name.split(" ");
+        const [browser, way] = name.split(" ");
         const engine = { chromium: "Chromium", firefox: "Firefox", webkit: "WebKit" }[browser];
-        // The Asyncify build is the one of the engines without JSPI: its
-        // figure is reported.
-        const goal = build === "JSPI" ? "at most 2.0" : "reported";
-        console.log(`| compare-heavy input in the page, ${engine}, ${build} build, paste to the next prompt | ` +
+        const how = { "shared-memory": "reads blocking on shared memory", JSPI: "JSPI", Asyncify: "Asyncify" }[way];
+        console.log(`| compare-heavy input in the page, ${engine}, ${how}, paste to the next prompt | ` +
             `${mean(0)} s against ${mean(1)} s native: ${at(0.5).toFixed(2)} times ` +
-            `(${at(0.25).toFixed(2)}–${at(0.75).toFixed(2)}) | ${goal} |`);
+            `(${at(0.25).toFixed(2)}–${at(0.75).toFixed(2)}) | at most 1.25 |`);
     }
 ' "$work/pastes.json"
 
@@ -96,14 +94,16 @@ node -e '
     >"$work/frames.json"
 node -e '
     const figures = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-    for (const [browser, rounds] of Object.entries(figures)) {
+    for (const [name, rounds] of Object.entries(figures)) {
         const sorted = [...rounds].sort((a, b) => a.longest - b.longest);
         const { longest, run, frames } = sorted[Math.round(0.5 * (sorted.length - 1))];
+        const [browser, way] = name.split(" ");
         const engine = { chromium: "Chromium", firefox: "Firefox", webkit: "WebKit" }[browser];
+        const how = way === "shared-memory" ? "served isolated" : "served without isolation";
         const range = `${sorted[0].longest.toFixed(0)}–${sorted.at(-1).longest.toFixed(0)}`;
-        console.log(`| longest time between two frames while the compare-heavy trace is written, ${engine} | ` +
+        console.log(`| longest time between two frames while the compare-heavy trace is written, ${engine}, ${how} | ` +
             `${longest.toFixed(0)} ms (${range} over ${rounds.length} rounds), in a run of ${run.toFixed(0)} ms ` +
-            `with ${frames} frames | reported |`);
+            `with ${frames} frames | at most 50 ms |`);
     }
 ' "$work/frames.json"
 
@@ -114,6 +114,6 @@ read -r total files promptMedian promptLow promptHigh < <(node -e '
     const at = (q) => t[Math.round(q * (t.length - 1))];
     console.log(f.total, Object.keys(f.files).length, at(0.5).toFixed(0), t[0].toFixed(0), t[t.length - 1].toFixed(0));
 ' "$work/page.json")
-printf '| everything the page loads, gzip -9 | %s KB in %s files | at most 250 KB |\n' "$((total / 1000))" "$files"
+printf '| everything the page loads, gzip -9 | %s KB in %s files | at most 205 KB |\n' "$((total / 1000))" "$files"
 printf '| navigation to the first prompt, headless Chromium | %s ms (%s–%s over %s loads) | reported |\n' \
     "$promptMedian" "$promptLow" "$promptHigh" "$loads"

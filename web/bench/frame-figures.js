@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // How the page keeps drawing while the program writes a long trace: the
 // benchmarks' compare-heavy input pasted into a fresh page, in each browser
-// that runs here (Chromium, Firefox, WebKit) on the build that it loads, and
-// the frames drawn from the program's start to its next wait for input. A
-// page held while the program ran would show one gap as long as the run.
-// Prints JSON: {"chromium": [{run, frames, longest}, ...], ...}, one entry a
+// that runs here (Chromium, Firefox, WebKit), served cross-origin isolated
+// and not (the program's reads blocking on shared memory, or suspending it:
+// see site/run/worker.js), and the frames drawn from the program's start
+// to its next wait for input. A page held while the program ran would show
+// one gap as long as the run. Prints JSON: {"chromium shared-memory":
+// [{run, frames, longest}, ...], "chromium suspending": ...}, one entry a
 // round: the run's length and the longest time between two frames (or the
 // run's start or end and a frame), in ms, and how many frames were drawn.
 //
@@ -46,20 +48,22 @@ function pasteAndWatchFrames(text) {
     });
 }
 
-const site = await serveSite();
+const sites = { 'shared-memory': await serveSite(undefined, { isolated: true }), suspending: await serveSite() };
 const figures = {};
 for (const name of browsers) {
     const browser = await launchBrowser(name);
     if (!browser) continue;
-    figures[name] = [];
-    for (let k = 0; k < rounds; k++) {
-        // A fresh page, as in paste-figures.js.
-        const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
-        const page = await openSession(context ?? browser, site.url);
-        figures[name].push(await page.evaluate(pasteAndWatchFrames, input));
-        await (context ?? page).close();
+    for (const [way, site] of Object.entries(sites)) {
+        const figuresOf = (figures[`${name} ${way}`] = []);
+        for (let k = 0; k < rounds; k++) {
+            // A fresh page, as in paste-figures.js.
+            const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
+            const page = await openSession(context ?? browser, site.url);
+            figuresOf.push(await page.evaluate(pasteAndWatchFrames, input));
+            await (context ?? page).close();
+        }
     }
     await browser.close();
 }
-await site.close();
+for (const site of Object.values(sites)) await site.close();
 console.log(JSON.stringify(figures));

@@ -5,8 +5,8 @@
 // with the native program's run on the same input: each round runs the
 // native program (its output to /dev/null), then the paste in a fresh page,
 // so that the machine's drift cancels out of their ratio. Prints JSON:
-// {"chromium JSPI": [[page s, native s], ...], ...}, one pair a round for
-// each browser and build.
+// {"chromium shared-memory": [[page s, native s], ...], ...}, one pair a
+// round for each browser and way of running the program.
 //
 // usage: node bench/paste-figures.js ROUNDS NATIVE INPUT
 //   NATIVE is the native program, INPUT the file of the input to paste.
@@ -16,10 +16,16 @@ import { browsers, launchBrowser, openSession, serveSite } from '../test/browser
 
 const [rounds, native, inputFile] = [Number(process.argv[2]), process.argv[3], process.argv[4]];
 const input = readFileSync(inputFile, 'latin1');
-// The pages of the two builds (see site/run/worker.js). WebKit has no JSPI, and
-// loads the Asyncify build either way.
-const builds = { JSPI: '', Asyncify: '?build=asyncify' };
-const buildsOf = (name) => (name === 'webkit' ? { Asyncify: '' } : builds);
+// The ways the page runs the program (see site/run/worker.js): on a page
+// that is cross-origin isolated, its reads blocking on shared memory; on one
+// that is not, through JSPI where the engine has it (not WebKit), else
+// through Asyncify. Each: [the server, the query].
+const isolated = await serveSite(undefined, { isolated: true });
+const site = await serveSite();
+const ways = (name) =>
+    name === 'webkit'
+        ? { 'shared-memory': [isolated, ''], Asyncify: [site, ''] }
+        : { 'shared-memory': [isolated, ''], JSPI: [site, ''], Asyncify: [site, '?build=asyncify'] };
 
 function nativeSeconds() {
     const [stdin, stdout] = [openSync(inputFile, 'r'), openSync('/dev/null', 'w')];
@@ -52,19 +58,18 @@ function pasteToPrompt(text) {
     });
 }
 
-const site = await serveSite();
 const figures = {};
 for (const name of browsers) {
     const browser = await launchBrowser(name);
     if (!browser) continue;
-    for (const [build, query] of Object.entries(buildsOf(name))) {
+    for (const [build, [server, query]] of Object.entries(ways(name))) {
         const pairs = (figures[`${name} ${build}`] = []);
         for (let k = 0; k < rounds; k++) {
             const nativeTime = nativeSeconds();
             // A fresh page: in a context of its own where the browser has
             // them (WebKit's one window is loaded afresh).
             const context = browser.createBrowserContext ? await browser.createBrowserContext() : null;
-            const page = await openSession(context ?? browser, site.url + query);
+            const page = await openSession(context ?? browser, server.url + query);
             const pageTime = await page.evaluate(pasteToPrompt, input);
             await (context ?? page).close();
             pairs.push([pageTime, nativeTime]);
@@ -73,4 +78,5 @@ for (const name of browsers) {
     await browser.close();
 }
 await site.close();
+await isolated.close();
 console.log(JSON.stringify(figures));
