@@ -22,8 +22,12 @@ export default [
         languageOptions: { globals: globals.node },
     },
     {
-        // Put before the runtime's own script, which defines Module.
+        // Put before the runtime's own script, which defines Module, and
+        // after the script of site/run/output-batch.js (web/CMakeLists.txt).
         files: ['wasm/node-host.js'],
-        languageOptions: { sourceType: 'script', globals: { ...globals.node, Module: 'writable' } },
+        languageOptions: {
+            sourceType: 'script',
+            globals: { ...globals.node, Module: 'writable', createOutputBatch: 'readonly' },
+        },
     },
 ];

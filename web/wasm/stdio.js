@@ -3,9 +3,10 @@
 // runtime's own decode input as UTF-8 and drop NUL bytes on output; these
 // hand the program's bytes to the host unchanged, and take the host's bytes
 // as they are. They only move bytes: each write of the program goes to the
-// host at once, and each read asks the host. The host (the node launcher,
-// or the page's worker, which gathers output for the page: see
-// web/site/run/output-batch.js) sets two functions on the module:
+// host at once, and each read asks the host. The host (the node program's,
+// web/wasm/node-host.js, or the page's worker), which gathers standard
+// output in both with web/site/run/output-batch.js, sets two functions on
+// the module:
 //
 //   Module.writeOutput(fd, bytes): writes bytes, all of one write of the
 //     program, a view into its memory that is valid only during the call;

@@ -1,48 +1,81 @@
 // SPDX-License-Identifier: MIT
-// The program's standard output, gathered in its worker for the page. A
-// message to the page per write would cost more than the search of most
-// lines, so whole lines are gathered, up to 64 KiB and for 10 ms at most,
-// and sent together. A write that does not end a line, such as a prompt,
-// goes out at once with all that came before it: a prompt is on the page
-// whenever the program waits. Where input is at hand, a prompt and the read
-// after it need no wait, so they are gathered too: a message per prompt
-// kept Firefox, which hands the page a worker's messages one per task, a
-// minute on a few thousand queries pasted at once. The worker sends what
-// is held before the program waits for input, before its writes to
-// standard error and at its end (flush), so that the bytes and their order
-// are the program's.
+// The program's standard output, gathered, for both hosts: the page's
+// worker (worker.js), where a message to the page per write would cost more
+// than the search of most lines, and the node program (web/wasm/node-host.js,
+// which the build gives this module as a script: web/module-script.mjs),
+// where a system call costs node about 0.9 µs and the native program 0.25.
+// Whole lines are gathered, up to 64 KiB and for 10 ms at most, and sent
+// together. Prompts are held with them, as the read after one mostly needs
+// no wait (its bytes are in the program's own buffer, or at hand in the
+// worker): a message per prompt kept Firefox, which hands the page a
+// worker's messages one per task, a minute on a few thousand queries pasted
+// at once, and a system call per prompt put the node program's small
+// queries at 2.3 times native. The host flushes the batch before each read
+// that may wait, so that a prompt is out whenever the program waits, and at
+// the program's end; a write to standard error goes after all that is held:
+// the bytes and their order are the program's.
 //
-// send(bytes) takes bytes of its own; inputAtHand() says whether the next
-// read returns at once; now() is the time in ms.
-export function createOutputBatch({ send, inputAtHand, now = Date.now, size = 1 << 16, wait = 10 }) {
+// send(fd, bytes) writes bytes, a view valid only during the call, and
+// returns 0, or the system's name for the error when the write failed, such
+// as 'ENOSPC'; now() is the time in ms.
+//
+// write(fd, bytes) is the host's Module.writeOutput (web/wasm/stdio.js):
+//   standard output (fd 1) is gathered, any other descriptor written at
+//   once, after what is held. A failed write of bytes held is the error of
+//   the program's next write to standard output, which then writes nothing.
+// flush() sends what is held; returns the error of a failed write of held
+//   bytes that the program has not been told of yet, or 0.
+// stopHolding() flushes, and from then on sends each write at once: once
+//   input has ended, the program reads no more, and a write that fails
+//   fails where the program makes it.
+export function createOutputBatch({ send, now = Date.now, size = 1 << 16, wait = 10 }) {
     const held = new Uint8Array(size);
     let length = 0;
     let since = 0; // when the first of the bytes held came
+    let holding = true;
+    let heldError = 0; // see flush()
 
-    function flush() {
-        if (length === 0) return;
-        // The copy goes to the page; the batch keeps its buffer.
-        send(held.slice(0, length));
+    function sendHeld() {
+        if (length === 0) return 0;
+        const error = send(1, held.subarray(0, length));
         length = 0;
+        return error;
     }
 
-    // Takes bytes, a view valid only during the call.
-    function write(bytes) {
-        const count = bytes.length;
-        if (count === 0) return;
-        if (length + count > held.length) flush();
-        if (count > held.length) {
-            send(bytes.slice());
-            return;
+    function flush() {
+        const error = sendHeld();
+        if (error) heldError = error;
+        return heldError;
+    }
+
+    function stopHolding() {
+        holding = false;
+        return flush();
+    }
+
+    function write(fd, bytes) {
+        if (fd !== 1) {
+            flush();
+            return send(fd, bytes);
         }
+        if (heldError) {
+            const error = heldError;
+            heldError = 0;
+            return error;
+        }
+        const count = bytes.length;
+        if (length + count > size) {
+            const error = sendHeld();
+            if (error) return error;
+        }
+        if (count > size) return send(1, bytes);
         if (length === 0) since = now();
         // A line is copied byte by byte, which costs less than set() does.
         if (count <= 256) for (let k = 0; k < count; k++) held[length + k] = bytes[k];
         else held.set(bytes, length);
         length += count;
-        if (now() - since >= wait) flush();
-        else if (bytes[count - 1] !== 10 && !inputAtHand()) flush();
+        return !holding || now() - since >= wait ? sendHeld() : 0;
     }
 
-    return { write, flush };
+    return { write, flush, stopHolding };
 }

@@ -58,22 +58,18 @@ function post(type, bytes) {
 
 // Standard output goes to the page gathered (see output-batch.js), and all
 // of it before a write to standard error, a wait for input and the end.
-// A message cannot fail: the program sees every write succeed.
+// Each message takes a copy of the bytes, whose buffer it hands over. A
+// message cannot fail: the program sees every write succeed.
+const output = createOutputBatch({
+    send(fd, bytes) {
+        post(fd === 1 ? 'output' : 'error-output', bytes.slice());
+        return 0;
+    },
+});
+const writeOutput = output.write;
+
 // The ring's reader, in the build whose reads block.
 let ring = null;
-const output = createOutputBatch({
-    send: (bytes) => post('output', bytes),
-    inputAtHand: () => (ring ? ring.atHand() : input.length > 0),
-});
-
-function writeOutput(fd, bytes) {
-    if (fd === 1) output.write(bytes);
-    else {
-        output.flush();
-        post('error-output', bytes.slice());
-    }
-    return 0;
-}
 
 function take(max) {
     const head = input[0];
