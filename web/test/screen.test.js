@@ -178,21 +178,21 @@ test('the texts skipped are those followed by as many line feeds as the terminal
         assert.equal(unseenTexts(lines, keep), skipped, JSON.stringify([lines, keep]));
 });
 
-// A mark, then what is done at it; what the terminal shows after.
-test('rewriting from a mark erases what was shown from it on, unless other text came after it', async () => {
+// A text start, then what is done at it; what the terminal shows after.
+test('rewriting from a text start erases what was shown from it on, unless other text came after it', async () => {
     const cases = [
-        { did: ['mark', 'rewrite:abc'], shown: 'what? abc', rewrote: [true] },
-        { did: ['mark', 'rewrite:abc', 'rewrite:x'], shown: 'what? x', rewrote: [true, true] },
-        { did: ['mark', 'rewrite:abc', 'rewrite:'], shown: 'what?', rewrote: [true, true] },
-        { did: ['mark', 'rewrite:abc', 'write:out', 'rewrite:x'], shown: 'what? abcout', rewrote: [true, false] },
-        // Across rows: the mark at the last column, and text that wraps.
+        { did: ['start', 'rewrite:abc'], shown: 'what? abc', rewrote: [true] },
+        { did: ['start', 'rewrite:abc', 'rewrite:x'], shown: 'what? x', rewrote: [true, true] },
+        { did: ['start', 'rewrite:abc', 'rewrite:'], shown: 'what?', rewrote: [true, true] },
+        { did: ['start', 'rewrite:abc', 'write:out', 'rewrite:x'], shown: 'what? abcout', rewrote: [true, false] },
+        // Across rows: the start at the last column, and text that wraps.
         {
-            did: ['write:12345678901234', 'mark', 'rewrite:abcdefghij', 'rewrite:z'],
+            did: ['write:12345678901234', 'start', 'rewrite:abcdefghij', 'rewrite:z'],
             shown: 'what? 12345678901234|z',
             rewrote: [true, true],
         },
         {
-            did: ['write:1234567890123', 'mark', 'rewrite:abcdefghij', 'rewrite:z'],
+            did: ['write:1234567890123', 'start', 'rewrite:abcdefghij', 'rewrite:z'],
             shown: 'what? 1234567890123z',
             rewrote: [true, true],
         },
@@ -204,12 +204,12 @@ test('rewriting from a mark erases what was shown from it on, unless other text 
         const terminal = newTerminal({ columns: 20, rows: 6, scrollback: 100 });
         const screen = createScreen(terminal);
         screen.write('what? ');
-        let mark = null;
+        let start = null;
         const rewrote = [];
         for (const step of c.did) {
             const [what, text] = step.split(/:(.*)/su);
-            if (what === 'mark' || what === 'row') mark = screen.mark({ ownRow: what === 'row' });
-            else if (what === 'rewrite') rewrote.push(screen.rewrite(mark, text));
+            if (what === 'start' || what === 'row') start = screen.textStart({ ownRow: what === 'row' });
+            else if (what === 'rewrite') rewrote.push(screen.rewrite(start, text));
             else screen.write(text);
         }
         await new Promise((resolve) => screen.atCursor(resolve));

@@ -10,7 +10,7 @@
 // address is its own byte. `+` is a plus sign, not a blank as in a form: a
 // blank could not be in a word anyway. Links made here write every byte but
 // the unreserved ASCII (letters, digits, - . _ ~) as %XX.
-import { formatCount as count, hex as hexByte } from '../bytes.js';
+import { formatCount, hex as hexByte } from '../bytes.js';
 
 // The most bytes a word of a link may have, and the longest link made.
 // Browsers take addresses of some megabytes, but many servers refuse a
@@ -69,11 +69,11 @@ function decodeValue(value, name) {
 function checkWord(bytes, name) {
     if (bytes.length === 0) return `the ${name} is empty.`;
     if (bytes.length > MAX_WORD)
-        return `the ${name} is ${count(bytes.length)} bytes long, and a link's words are ${count(MAX_WORD)} bytes at most.`;
+        return `the ${name} is ${formatCount(bytes.length)} bytes long, and a link's words are ${formatCount(MAX_WORD)} bytes at most.`;
     const at = bytes.findIndex(isWhiteSpace);
     if (at >= 0) {
         const what = bytes[at] === 0x20 ? 'a blank' : `white space (the byte 0x${hexByte(bytes[at])})`;
-        return `the ${name} has ${what} at byte ${count(at)}, and the program reads a word up to white space.`;
+        return `the ${name} has ${what} at byte ${formatCount(at)}, and the program reads a word up to white space.`;
     }
     return null;
 }
@@ -134,7 +134,7 @@ export function linkToQuery(page, query) {
     const link = queryLink(page, query.pattern, query.text);
     if (link.length > MAX_LINK)
         return {
-            problem: `No link to this query: it would be ${count(link.length)} characters long, and many servers refuse addresses of over ${count(MAX_LINK)}.`,
+            problem: `No link to this query: it would be ${formatCount(link.length)} characters long, and many servers refuse addresses of over ${formatCount(MAX_LINK)}.`,
         };
     return { link };
 }

@@ -2,9 +2,9 @@
 // The terminal's line editing: the line being typed (see line-editor.js),
 // echoed on the screen as it changes, and given to the program.
 //
-// The line is echoed a piece of text at a time, each from a mark of its own
-// on the screen (see screen.js); erasing rewrites the line from the mark of
-// the piece where the erased text began: the terminal alone knows how wide
+// The line is echoed a piece of text at a time, each from a text start of
+// its own on the screen (see screen.js); erasing rewrites the line from the
+// start of the piece where the erased text began: the terminal alone knows how wide
 // each character is. The program's output may have come after what is
 // erased: then the line, as it now reads, is shown again beneath it.
 import { visible } from './display.js';
@@ -14,16 +14,16 @@ import { LineEditor } from './line-editor.js';
 // program a line; end(): ends its input; interrupt(): stops it.
 export function createLineDiscipline({ screen, send, end, interrupt }) {
     const editor = new LineEditor();
-    // The line as it was echoed: its pieces, each {text, mark}, text as
-    // shown.
+    // The line as it was echoed: its pieces, each {text, start}, text as
+    // shown and start where its echo begins.
     let pieces = [];
 
     // Echoes text as a new piece of the line, on a row of its own when
     // ownRow is set.
     function echo(text, ownRow = false) {
-        const mark = screen.mark({ ownRow });
-        pieces.push({ text, mark });
-        screen.rewrite(mark, visible(text));
+        const start = screen.textStart({ ownRow });
+        pieces.push({ text, start });
+        screen.rewrite(start, visible(text));
     }
 
     // Cuts the echo to its first `length` characters; `line` is the line
@@ -34,7 +34,7 @@ export function createLineDiscipline({ screen, send, end, interrupt }) {
         while (rest >= pieces[k].text.length) rest -= pieces[k++].text.length;
         const piece = pieces[k];
         const kept = line.slice(length - rest);
-        if (!screen.rewrite(piece.mark, visible(kept))) {
+        if (!screen.rewrite(piece.start, visible(kept))) {
             pieces = [];
             echo(line, true);
             return;

@@ -11,9 +11,9 @@
 // before it has been drawn.
 //
 // The screen keeps the places of what it has shown, for whoever rewrites
-// its own text (the line being typed): a mark is where the next text
-// begins, and rewriting from a mark erases all that was shown since and
-// shows new text there, as long as no other text has come after the mark.
+// its own text (the line being typed): a text start is where the next text
+// begins, and rewriting from it erases all that was shown since and shows
+// new text there, as long as no other text has come after it.
 //
 // The terminal keeps its rows and its scrollback, and lets every line above
 // them go. When more lines wait to be drawn than it keeps, the texts whose
@@ -89,12 +89,12 @@ function eraseFrom(cursor, place) {
 }
 
 // write(text) shows text after all that came before it.
-// mark({ownRow}) returns a mark: the place where the next text begins (with
-// ownRow, at the start of a row: a new row is begun when the cursor is not
-// at the start of one). rewrite(mark, text) erases all that was shown from
-// the mark on and shows text there; it does nothing and returns false when
-// write() was called after the mark, whose text it would erase. The marks
-// before a write are let go.
+// textStart({ownRow}) returns a text start: the place where the next text
+// begins (with ownRow, at the start of a row: a new row is begun when the
+// cursor is not at the start of one). rewrite(start, text) erases all that
+// was shown from start on and shows text there; it does nothing and returns
+// false when write() was called after start, whose text it would erase.
+// The text starts before a write are let go.
 // atCursor(step) runs step(cursor) once all that came before is drawn, and
 // shows the text that it returns. The cursor is {x, y, columns}: its
 // column, its row counted from the top of the scrollback, and the
@@ -124,8 +124,8 @@ class Screen {
     #quiet = false; // the mode was turned off here, see heardMost
     #quietLines = 0; // line feeds drawn since
     #writes = 0; // calls of write()
-    #shown = 0; // calls of write(), mark() and rewrite()
-    #marks = []; // the marks made since the last write
+    #shown = 0; // calls of write(), textStart() and rewrite()
+    #starts = []; // the text starts taken since the last write
     #pieceSize = 1 << 14; // characters a write, see pieceTime
 
     constructor(terminal) {
@@ -140,34 +140,34 @@ class Screen {
         if (text === '' || this.#disposed) return;
         this.#writes++;
         this.#shown++;
-        this.#letMarksGo();
+        this.#letStartsGo();
         this.#queue.push(textItem(text));
         this.#pump();
     }
 
-    // A mark keeps its row's place as the scrollback is trimmed through the
-    // terminal's marker (marker.line), until it is disposed; `below` it 0
-    // or 1 rows, and the column.
-    mark({ ownRow = false } = {}) {
-        const mark = { writes: this.#writes, shown: ++this.#shown, place: null };
-        this.#marks.push(mark);
+    // A text start keeps its row's place as the scrollback is trimmed
+    // through the terminal's marker (marker.line), until it is disposed;
+    // `below` it 0 or 1 rows, and the column.
+    textStart({ ownRow = false } = {}) {
+        const start = { writes: this.#writes, shown: ++this.#shown, place: null };
+        this.#starts.push(start);
         this.atCursor((cursor) => {
             const broken = ownRow && cursor.x > 0;
             // A cursor past the last column writes on the next row.
             const wraps = broken || cursor.x >= cursor.columns;
             const marker = this.#terminal.registerMarker(0);
-            mark.place = { marker, below: wraps ? 1 : 0, x: wraps ? 0 : cursor.x };
+            start.place = { marker, below: wraps ? 1 : 0, x: wraps ? 0 : cursor.x };
             return broken ? '\r\n' : '';
         });
-        return mark;
+        return start;
     }
 
-    rewrite(mark, text) {
-        if (mark.writes !== this.#writes || this.#disposed) return false;
-        // Nothing was shown after a mark that is the last thing done.
-        const fresh = mark.shown === this.#shown;
+    rewrite(start, text) {
+        if (start.writes !== this.#writes || this.#disposed) return false;
+        // Nothing was shown after a text start that is the last thing done.
+        const fresh = start.shown === this.#shown;
         this.#shown++;
-        this.atCursor((cursor) => (fresh ? '' : eraseFrom(cursor, mark.place)) + text);
+        this.atCursor((cursor) => (fresh ? '' : eraseFrom(cursor, start.place)) + text);
         return true;
     }
 
@@ -189,16 +189,16 @@ class Screen {
         this.#queue = [];
         this.#keys?.dispose();
         this.#speak();
-        for (const mark of this.#marks) mark.place?.marker.dispose();
+        for (const start of this.#starts) start.place?.marker.dispose();
     }
 
     // Once all before is drawn, so that no rewrite waiting in the queue
     // loses its place.
-    #letMarksGo() {
-        if (this.#marks.length === 0) return;
-        const marks = this.#marks;
-        this.#marks = [];
-        this.#queue.push(() => marks.forEach((mark) => mark.place.marker.dispose()));
+    #letStartsGo() {
+        if (this.#starts.length === 0) return;
+        const starts = this.#starts;
+        this.#starts = [];
+        this.#queue.push(() => starts.forEach((start) => start.place.marker.dispose()));
     }
 
     #cursor() {
