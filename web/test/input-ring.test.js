@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { Worker } from 'node:worker_threads';
 import { createRingMemory, createRingReader, createRingWriter } from '../site/run/input-ring.js';
+import { readUntilEmpty } from './ring-reads.js';
 
 const encoder = new TextEncoder();
-const decoder = new TextDecoder();
 
 // A thread that runs body, a script's text, with the ring's reader as
 // `reader` and parentPort to talk to the test, as the page's worker does.
@@ -20,16 +20,6 @@ function readerThread(memory, body) {
             ${body}
         });`;
     return new Worker(source, { eval: true, workerData: { memory, ring } });
-}
-
-// Reads until the ring is empty: the texts read, 'end' for an end of input.
-function readAll(reader, max) {
-    const got = [];
-    while (reader.atHand()) {
-        const bytes = reader.read(max, () => assert.fail('waited with input at hand'));
-        got.push(bytes.length === 0 ? 'end' : decoder.decode(bytes));
-    }
-    return got;
 }
 
 // Each case: the ring's size, what is given (texts, and null for an end),
@@ -54,7 +44,7 @@ for (const [name, size, given, max, expected] of cases) {
         const writer = createRingWriter(memory);
         const reader = createRingReader(memory);
         for (const text of given) text === null ? writer.end() : writer.give(encoder.encode(text));
-        assert.deepEqual(readAll(reader, max), expected);
+        assert.deepEqual(readUntilEmpty(reader, max), expected);
     });
 }
 
@@ -67,7 +57,7 @@ test('what does not fit waits for room, and comes once the page is told', () => 
     assert.equal(writer.given, 5);
     const read = [];
     for (let round = 0; round < 5 && read.length < 5; round++) {
-        read.push(...readAll(reader, 100));
+        read.push(...readUntilEmpty(reader, 100));
         // Asked once, and not again until the page asks anew.
         const asked = reader.askedForRoom();
         assert.equal(reader.askedForRoom(), false);

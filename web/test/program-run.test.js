@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import xterm from '@xterm/headless';
 import { createRingReader } from '../site/run/input-ring.js';
 import { ProgramRun, slices } from '../site/run/program-run.js';
+import { readUntilEmpty } from './ring-reads.js';
 
 class FakeWorker {
     static last = null;
@@ -60,10 +61,7 @@ function givenTo(worker) {
     if (!worker.ring) return worker.sent;
     const reader = (worker.reader ??= createRingReader(worker.ring));
     const records = (worker.records ??= []);
-    while (reader.atHand()) {
-        const bytes = reader.read(1 << 20, () => {});
-        records.push(bytes.length === 0 ? 'end' : new TextDecoder().decode(bytes));
-    }
+    records.push(...readUntilEmpty(reader, 1 << 20));
     return records;
 }
 

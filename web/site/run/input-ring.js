@@ -100,9 +100,8 @@ export function createRingWriter(memory) {
 // The worker's end. read(max, beforeWait) returns up to max bytes of
 // input, none at an end of input, or null once the ring is stopped; when
 // there are none yet, it calls beforeWait(taken), taken being the number
-// of records read so far, and waits for them. atHand() says whether a read returns at once.
-// askedForRoom() says, once, whether the page waits for the room that the
-// reads have made.
+// of records read so far, and waits for them. askedForRoom() says, once,
+// whether the page waits for the room that the reads have made.
 export function createRingReader(memory) {
     const { counts, bytes, mask } = ringOf(memory);
     let read = Atomics.load(counts, readAt);
@@ -148,7 +147,6 @@ export function createRingReader(memory) {
 
     return {
         read: take,
-        atHand: () => left > 0 || Atomics.load(counts, writtenAt) !== read,
         askedForRoom: () => Atomics.load(counts, roomAt) === 1 && Atomics.exchange(counts, roomAt, 0) === 1,
     };
 }
