@@ -23,14 +23,14 @@ const shorten = (text) => text.replace(/x{8,}/g, (run) => `x*${run.length}`);
 const sent = (fd, bytes) => `${fd} ${shorten(decoder.decode(bytes))}`;
 
 // Makes the steps of a case as the program would, through host: {write(fd,
-// bytes), read(text), fail(code), clock: {now}, records}. A step is
+// memory, start, count), read(text), fail(code), clock: {now}, records}. A step is
 //   'text'        a write to standard output
 //   {err: text}   a write to standard error
 //   {at: ms}      the clock moves to ms
 //   {read: text}  a read that waits for input, which then offers text
 //                 ('' is the end of input)
 //   {fail: code}  the next system call fails with code (node's alone)
-// A write that fails is recorded as '! code'. Each write is a view of a
+// A write that fails is recorded as '! code'. Each write is a part of a
 // memory wiped after the call, as the program's is: the batch keeps bytes
 // of its own.
 function play(steps, host) {
@@ -38,8 +38,8 @@ function play(steps, host) {
     for (const step of steps) {
         if (typeof step === 'string' || 'err' in step) {
             const bytes = encoder.encode(expand(step.err ?? step));
-            memory.set(bytes);
-            const error = host.write(step.err === undefined ? 1 : 2, memory.subarray(0, bytes.length));
+            memory.set(bytes, 5);
+            const error = host.write(step.err === undefined ? 1 : 2, memory, 5, bytes.length);
             memory.fill(0);
             if (error) host.records.push(`! ${error}`);
         } else if ('at' in step) host.clock.now = step.at;
@@ -172,6 +172,18 @@ const cases = [
         'the 10 ms count from the first byte held',
         ['ab\n', { at: 10 }, 'cd\n', { at: 19 }, 'ef\n'],
         ['1 ab\ncd\n', '1 ef\n', 'exit 0'],
+    ],
+    // The clock is read every write at first, then every 2, 4, 8 and 16
+    // while the writes come less than a millisecond apart.
+    [
+        'writes that come fast read the clock less often: the 10 ms are seen up to 15 writes late',
+        [...Array(16).fill('a\n'), { at: 10 }, ...Array(16).fill('b\n'), 'c\n'],
+        [`1 ${'a\n'.repeat(16)}${'b\n'.repeat(16)}`, '1 c\n', 'exit 0'],
+    ],
+    [
+        'and every write again once they come slowly',
+        [...Array(16).fill('a\n'), { at: 10 }, ...Array(16).fill('b\n'), 'c\n', { at: 30 }, 'd\n', { at: 45 }, 'e\n'],
+        [`1 ${'a\n'.repeat(16)}${'b\n'.repeat(16)}`, '1 c\nd\n', '1 e\n', 'exit 0'],
     ],
     ['a write that would not fit sends what is held first', ['ab\n', 'x*65533\n'], ['1 ab\n', '1 x*65533\n', 'exit 0']],
     ['a write that fills the batch waits', ['ab\n', 'x*65532\n'], ['1 ab\nx*65532\n', 'exit 0']],

@@ -8,8 +8,9 @@
 // output in both with web/site/run/output-batch.js, sets two functions on
 // the module:
 //
-//   Module.writeOutput(fd, bytes): writes bytes, all of one write of the
-//     program, a view into its memory that is valid only during the call;
+//   Module.writeOutput(fd, memory, start, count): writes the count bytes
+//     of memory (a Uint8Array: the program's, or a copy) from start on, all
+//     of one write of the program, which are valid only during the call;
 //     returns 0, or the system's name for the error when the write failed,
 //     such as 'ENOSPC'.
 //   Module.readInput(max): returns up to max bytes as a Uint8Array (none at
@@ -25,36 +26,35 @@ mergeInto(LibraryManager.library, {
         return ERRNO_CODES[name] || ERRNO_CODES['EIO'];
     },
 
-    // The bytes of the buffers of iov, one write: a view of the one that
-    // holds any, as C stdio's writes mostly come, or a copy of them all.
-    $bytesOfWrite: function (iov, iovcnt) {
-        var bytes = null;
-        var total = 0;
-        for (var k = 0; k < iovcnt; k++) {
-            var ptr = HEAPU32[(iov + 8 * k) >>> 2];
-            var len = HEAPU32[(iov + 8 * k + 4) >>> 2];
-            if (len === 0) continue;
-            if (bytes === null) bytes = HEAPU8.subarray(ptr, ptr + len);
-            else {
-                var joined = new Uint8Array(total + len);
-                joined.set(bytes);
-                joined.set(HEAPU8.subarray(ptr, ptr + len), total);
-                bytes = joined;
-            }
-            total += len;
-        }
-        return bytes;
-    },
-
-    fd_write__deps: ['$errnoOf', '$bytesOfWrite'],
+    // Hands the bytes of the buffers of iov, one write, to the host: where
+    // one buffer holds them all, as C stdio's writes mostly come, as that
+    // part of memory, with nothing made for it (a write a trace line);
+    // else a copy of them all.
+    fd_write__deps: ['$errnoOf'],
     fd_write: function (fd, iov, iovcnt, pnum) {
         // Addresses past 2 GiB arrive as negative numbers.
         iov >>>= 0;
         pnum >>>= 0;
-        var bytes = bytesOfWrite(iov, iovcnt);
-        var error = bytes === null ? 0 : Module['writeOutput'](fd, bytes);
+        var memory = HEAPU8;
+        var start = 0;
+        var count = 0;
+        for (var k = 0; k < iovcnt; k++) {
+            var ptr = HEAPU32[(iov + 8 * k) >>> 2];
+            var len = HEAPU32[(iov + 8 * k + 4) >>> 2];
+            if (len === 0) continue;
+            if (count === 0) start = ptr;
+            else {
+                var joined = new Uint8Array(count + len);
+                joined.set(memory.subarray(start, start + count));
+                joined.set(HEAPU8.subarray(ptr, ptr + len), count);
+                memory = joined;
+                start = 0;
+            }
+            count += len;
+        }
+        var error = count === 0 ? 0 : Module['writeOutput'](fd, memory, start, count);
         if (error) return errnoOf(error);
-        HEAPU32[pnum >>> 2] = bytes === null ? 0 : bytes.length;
+        HEAPU32[pnum >>> 2] = count;
         return 0;
     },
 

@@ -19,7 +19,8 @@
 // returns 0, or the system's name for the error when the write failed, such
 // as 'ENOSPC'; now() is the time in ms.
 //
-// write(fd, bytes) is the host's Module.writeOutput (web/wasm/stdio.js):
+// write(fd, memory, start, count) is the host's Module.writeOutput
+//   (web/wasm/stdio.js), the count bytes of memory from start on:
 //   standard output (fd 1) is gathered, any other descriptor written at
 //   once, after what is held. A failed write of bytes held is the error of
 //   the program's next write to standard output, which then writes nothing.
@@ -34,6 +35,16 @@ export function createOutputBatch({ send, now = Date.now, size = 1 << 16, wait =
     let since = 0; // when the first of the bytes held came
     let holding = true;
     let heldError = 0; // see flush()
+    // The clock is read once every few writes: a read costs node 40 ns,
+    // which in a write of every line of the small queries put them at 1.4
+    // times native, not 1.3. The writes between two reads double, up to
+    // 16, while the reads find them less than a millisecond apart, and go
+    // back to one as soon as they are not: a write that comes long after
+    // the one before it is seldom held past the 10 ms, and never by more
+    // than 15 such writes.
+    let readsApart = 1; // writes from one read of the clock to the next
+    let toNextRead = 1;
+    let readAt = 0;
 
     function sendHeld() {
         if (length === 0) return 0;
@@ -53,28 +64,37 @@ export function createOutputBatch({ send, now = Date.now, size = 1 << 16, wait =
         return flush();
     }
 
-    function write(fd, bytes) {
+    function write(fd, memory, start, count) {
         if (fd !== 1) {
             flush();
-            return send(fd, bytes);
+            return send(fd, memory.subarray(start, start + count));
         }
         if (heldError) {
             const error = heldError;
             heldError = 0;
             return error;
         }
-        const count = bytes.length;
         if (length + count > size) {
             const error = sendHeld();
             if (error) return error;
         }
-        if (count > size) return send(1, bytes);
-        if (length === 0) since = now();
-        // A line is copied byte by byte, which costs less than set() does.
-        if (count <= 256) for (let k = 0; k < count; k++) held[length + k] = bytes[k];
-        else held.set(bytes, length);
+        if (count > size) return send(1, memory.subarray(start, start + count));
+        const first = length === 0;
+        if (first) since = readAt = now();
+        // A line is copied byte by byte, which costs less than making a
+        // view for set().
+        if (count <= 256) for (let k = 0; k < count; k++) held[length + k] = memory[start + k];
+        else held.set(memory.subarray(start, start + count), length);
         length += count;
-        return !holding || now() - since >= wait ? sendHeld() : 0;
+        if (!holding) return sendHeld();
+        // The first write held has read the clock.
+        if (first) toNextRead = readsApart;
+        if (first || --toNextRead > 0) return 0;
+        const time = now();
+        readsApart = time - readAt < 1 ? Math.min(readsApart * 2, 16) : 1;
+        toNextRead = readsApart;
+        readAt = time;
+        return time - since >= wait ? sendHeld() : 0;
     }
 
     return { write, flush, stopHolding };
