@@ -12,7 +12,8 @@
 //                 {type: 'error-output', bytes}  ... and to standard error
 //                 {type: 'waiting', taken} the program waits for input,
 //                                          all taken of the first `taken`
-//                                          input and end messages
+//                                          input and end messages (or
+//                                          records of the ring)
 //                 {type: 'room'}           the ring has room again
 //                 {type: 'exit', status}   main returned status
 //                 {type: 'error', message} the program could not run, or
@@ -26,7 +27,8 @@ import { createOutputBatch } from './output-batch.js';
 // engine has JSPI, the same build with its reads suspended through JSPI;
 // elsewhere the build whose reads suspend through Asyncify. The query
 // parameter build=asyncify on the worker's address, which the page passes
-// on from its own, runs the Asyncify build wherever it is.
+// on from its own, runs the Asyncify build wherever it is; the page gives
+// input by message where it asks for build=jspi.
 const jspiChosen =
     new URL(self.location.href).searchParams.get('build') !== 'asyncify' &&
     typeof WebAssembly.Suspending === 'function' &&
@@ -40,8 +42,11 @@ let wake = null;
 
 self.onmessage = (event) => {
     const message = event.data;
-    if (message.type === 'start') run(message.ring);
-    else if (message.type === 'input') input.push(message.bytes);
+    if (message.type === 'start') {
+        run(message.ring);
+        return;
+    }
+    if (message.type === 'input') input.push(message.bytes);
     else if (message.type === 'end') input.push(null);
     else return;
     received++;
