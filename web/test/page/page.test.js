@@ -115,6 +115,33 @@ function sessions(build) {
                 { webkit: true },
             );
 
+            // A worker that waits on shared memory is let go when the page
+            // is left (WebKit keeps a closed page's waiting worker); a page
+            // that comes back shows the run stopped, and starts another.
+            if (build.name === 'shared-memory')
+                session(
+                    'leaving the page stops the program, which starts again as after Stop',
+                    async (page) => {
+                        await typeKeys(page, ['zy', 'Enter']);
+                        await waitForState(page, 'waiting');
+                        await page.evaluate(() =>
+                            window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })),
+                        );
+                        await waitForState(page, 'stopped');
+                        assert.equal(
+                            await page.$eval('#status', (e) => e.textContent),
+                            'Stopped by leaving the page. The program did not finish.',
+                        );
+                        await shows(page, '[stopped by leaving the page. Press Enter to start again.]');
+                        await typeKeys(page, ['Enter']);
+                        await waitForState(page, 'waiting');
+                        await typeKeys(page, ['zy xyzzy', 'Enter']);
+                        await endInput(page);
+                        await assertSameAsNative(page, 'zy xyzzy\n');
+                    },
+                    { webkit: true },
+                );
+
             session('two words on one line', async (page) => {
                 await typeKeys(page, ['abc abcd', 'Enter']);
                 await shows(page, 'FOUND     abc');
