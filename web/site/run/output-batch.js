@@ -64,6 +64,15 @@ export function createOutputBatch({ send, now = Date.now, size = 1 << 16, wait =
         return flush();
     }
 
+    // Copies a line after what is held, byte by byte, which costs less
+    // than making a view for set(); from locals, which node's compiler
+    // keeps in registers.
+    function hold(memory, start, count) {
+        const at = length;
+        for (let k = 0; k < count; k++) held[at + k] = memory[start + k];
+        length = at + count;
+    }
+
     function write(fd, memory, start, count) {
         if (fd !== 1) {
             flush();
@@ -81,11 +90,11 @@ export function createOutputBatch({ send, now = Date.now, size = 1 << 16, wait =
         if (count > size) return send(1, memory.subarray(start, start + count));
         const first = length === 0;
         if (first) since = readAt = now();
-        // A line is copied byte by byte, which costs less than making a
-        // view for set().
-        if (count <= 256) for (let k = 0; k < count; k++) held[length + k] = memory[start + k];
-        else held.set(memory.subarray(start, start + count), length);
-        length += count;
+        if (count <= 256) hold(memory, start, count);
+        else {
+            held.set(memory.subarray(start, start + count), length);
+            length += count;
+        }
         if (!holding) return sendHeld();
         // The first write held has read the clock.
         if (first) toNextRead = readsApart;
