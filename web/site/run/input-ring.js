@@ -18,7 +18,10 @@ const writtenAt = 0; // bytes the page has written, ever (mod 2^32)
 const readAt = 1; // bytes the worker has read, ever (mod 2^32)
 const roomAt = 2; // 1 while the page waits for room to write
 const stopAt = 3; // 1 once the page has stopped the ring
-const headerBytes = 16;
+// Changed after each write and at the stop, for the worker to wait on: a
+// wait begun after the change returns at once, so none is missed.
+const signalAt = 4;
+const headerBytes = 32;
 const endOfInput = -1;
 
 // The shared memory of a ring of `size` bytes, a power of two.
@@ -41,6 +44,11 @@ export function createRingWriter(memory) {
     const kept = []; // records waiting for room: Uint8Array or null (end)
     let given = 0;
 
+    function signal() {
+        Atomics.add(counts, signalAt, 1);
+        Atomics.notify(counts, signalAt);
+    }
+
     function copyIn(at, from) {
         const start = at & mask;
         const first = Math.min(from.length, bytes.length - start);
@@ -59,7 +67,7 @@ export function createRingWriter(memory) {
         copyIn(written, head);
         if (record !== null) copyIn(written + 4, record);
         Atomics.store(counts, writtenAt, (written + 4 + length) | 0);
-        Atomics.notify(counts, writtenAt);
+        signal();
         return true;
     }
 
@@ -89,7 +97,7 @@ export function createRingWriter(memory) {
         room: drain,
         stop() {
             Atomics.store(counts, stopAt, 1);
-            Atomics.notify(counts, writtenAt);
+            signal();
         },
         get given() {
             return given;
@@ -129,7 +137,11 @@ export function createRingReader(memory) {
         if (left === 0) {
             if (Atomics.load(counts, writtenAt) === read) {
                 beforeWait(taken);
-                while (Atomics.load(counts, writtenAt) === read && !stopped()) Atomics.wait(counts, writtenAt, read);
+                for (;;) {
+                    const signal = Atomics.load(counts, signalAt);
+                    if (Atomics.load(counts, writtenAt) !== read || stopped()) break;
+                    Atomics.wait(counts, signalAt, signal);
+                }
                 if (stopped()) return null;
             }
             const length = new DataView(copyOut(read, 4).buffer).getInt32(0, true);
