@@ -23,7 +23,13 @@ namespace {
 
 // Writes before, number and after, which ends the line, and flushes them:
 // the line is made here and inserted whole, with no formatting by the stream
-// and no locale, which makes the write a single call into the stream.
+// and no locale. It goes to the stream's buffer as std::ostream's write()
+// and flush() would put it there: only while the stream is good, and a
+// buffer that takes less, or fails to send it on, makes the stream bad.
+// The stream's own two functions catch exceptions, which in a build with
+// JavaScript's exceptions (the page's Asyncify build) sends every call they
+// make through JavaScript: several a trace line, a sixth of that build's
+// time in Firefox.
 void writeLine(std::string_view before, std::int64_t number, std::string_view after)
 {
     // The longest line: 25 bytes of after, 20 of number and 20 of before.
@@ -31,8 +37,12 @@ void writeLine(std::string_view before, std::int64_t number, std::string_view af
     char *end = std::copy(before.begin(), before.end(), line.data());
     end = std::to_chars(end, line.data() + line.size(), number).ptr;
     end = std::copy(after.begin(), after.end(), end);
-    std::cout.write(line.data(), end - line.data());
-    std::cout.flush();
+    if (!std::cout.good())
+        return;
+    std::streambuf *out = std::cout.rdbuf();
+    const std::streamsize size = end - line.data();
+    if (out->sputn(line.data(), size) != size || out->pubsync() == -1)
+        std::cout.setstate(std::ios::badbit);
 }
 
 void writeSummary()
