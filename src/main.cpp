@@ -180,6 +180,15 @@ int runQueries()
 int main()
 {
     useBinaryStreams();
+    // Where std::cout writes through C stdio, as libc++'s does, stdout is
+    // buffered whole, not by lines: the program flushes each line and each
+    // prompt itself, and a buffer by lines sends a prompt that begins with
+    // a new line in two writes, and a line inserted in parts in a write of
+    // two buffers. The WebAssembly builds' hosts take each write in
+    // JavaScript: the small queries under node took 1.1 times as long
+    // with those writes. Should the call fail, the buffering stays as it
+    // was, which costs only those writes.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     // Standard input is read through std::cin alone and standard output
     // written through std::cout alone, so the C++ streams need not stay in
     // step with C stdio and may buffer for themselves. C stdio only writes
