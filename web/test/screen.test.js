@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
 import { visible } from '../site/terminal/display.js';
-import { createScreen, unseenTexts } from '../site/terminal/screen.js';
+import { createScreen, measureText, unseenTexts } from '../site/terminal/screen.js';
 
 const newTerminal = ({ columns, rows, scrollback }) =>
     new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });
@@ -91,6 +91,51 @@ test('a long output ends on the terminal as if all of it were drawn, the lines t
     }
 });
 
+// The program's report of a long word after a long trace: the line given
+// in three texts, as the program writes it, and wrapped onto more rows
+// than the terminal keeps, or fewer; with characters of two columns, or a
+// control character.
+test('a long line after a long output ends on the terminal as if all were drawn, the lines it hides skipped', async () => {
+    const size = { columns: 20, rows: 6, scrollback: 20 };
+    const word = (length, extra = '') => 'a'.repeat(length) + extra;
+    const cases = [
+        { word: word(1000), fewer: true },
+        { word: word(300), fewer: false },
+        { word: word(1000, '\u4e2d'.repeat(100)), fewer: true },
+        { word: visible(word(500, '\x01') + word(500)), fewer: false },
+    ];
+    for (const c of cases) {
+        const trace = output(600, 40);
+        trace.pop();
+        const texts = [
+            ...trace,
+            'search(): performed 6 compares.\n** No match found: could not find pattern ab',
+            ` in text ${c.word}`,
+            '\n\nwhat pattern are you searching for? ',
+        ];
+        const whole = texts.join('');
+        const reference = newTerminal(size);
+        await new Promise((resolve) => reference.write(whole, resolve));
+        const terminal = newTerminal(size);
+        let given = '';
+        const write = terminal.write.bind(terminal);
+        terminal.write = (data, callback) => {
+            given += data;
+            write(data, callback);
+        };
+        const screen = createScreen(terminal);
+        for (const text of texts) screen.write(text);
+        await new Promise((resolve) => screen.atCursor(resolve));
+        const what = JSON.stringify(c.word.slice(-20));
+        assert.deepEqual(snapshot(terminal), snapshot(reference), what);
+        // The trace's last text is drawn when the line hides it.
+        const traceDrawn = given.includes(trace.at(-1));
+        assert.equal(traceDrawn, !c.fewer, `${what}: the trace's last text was ${traceDrawn ? '' : 'not '}drawn`);
+        terminal.dispose();
+        reference.dispose();
+    }
+});
+
 test('a step waits for what came before it, which is drawn or skipped as if the step were not there', async () => {
     const size = { columns: 20, rows: 6, scrollback: 20 };
     const before = output(1000, 40);
@@ -156,26 +201,51 @@ test('a write cut at 64 KiB is drawn to its end, in its colours, whatever follow
     }
 });
 
-test('the texts skipped are those followed by as many line feeds as the terminal keeps', () => {
-    // [line feeds of each text waiting, rows kept, texts skipped]
+test('the texts skipped are those followed by as many rows as the terminal keeps', () => {
+    const lines = (n) => '\n'.repeat(n);
+    const y = (n) => 'y'.repeat(n);
+    // [texts waiting, rows kept, columns, texts skipped]
     const cases = [
-        [[], 10, 0],
-        [[100], 10, 0],
-        [[5, 5], 10, 0],
-        [[5, 10], 10, 1],
-        [[5, 9], 10, 0],
-        [[5, 5, 5], 10, 1],
-        [[5, 5, 5, 5], 10, 2],
-        [[0, 0, 10], 10, 2],
-        [[0, 0, 9], 10, 0],
-        [[30, 1, 1, 1], 3, 1],
-        [[1, 1, 1, 1, 1, 1], 3, 3],
-        [[1, 1, 1, 1, 1, 1], 0, 5],
-        [[1000, 0], 1, 0],
-        [[1000, 2, 0], 1, 1],
+        [[], 10, 80, 0],
+        [[lines(100)], 10, 80, 0],
+        [[lines(5), lines(5)], 10, 80, 0],
+        [[lines(5), lines(10)], 10, 80, 1],
+        [[lines(5), lines(9)], 10, 80, 0],
+        [[lines(5), lines(5), lines(5)], 10, 80, 1],
+        [[lines(5), lines(5), lines(5), lines(5)], 10, 80, 2],
+        [['', '', lines(10)], 10, 80, 2],
+        [['', '', lines(9)], 10, 80, 0],
+        [[lines(30), '\n', '\n', '\n'], 3, 80, 1],
+        [['\n', '\n', '\n', '\n', '\n', '\n'], 3, 80, 3],
+        [['\n', '\n', '\n', '\n', '\n', '\n'], 0, 80, 5],
+        [[lines(1000), ''], 1, 80, 0],
+        [[lines(1000), lines(2), ''], 1, 80, 1],
+        // Rows that long lines wrap onto: a line after a line feed, within
+        // a text or on across texts (20, 30 and 3 columns on 10: 5 more).
+        [['x\n', `\n${y(300)}`], 30, 10, 1],
+        [['x\n', `\n${y(300)}`], 31, 10, 0],
+        [['x\n', `\n${y(300)}\nend`], 31, 10, 1],
+        [['x\n', `a\n${y(20)}`, y(30), 'end'], 6, 10, 1],
+        [['x\n', `a\n${y(20)}`, y(30), 'end'], 7, 10, 0],
+        // The line before the first line feed after a text: it starts
+        // where the cursor is, which skipping changes.
+        [['x\n', `${y(300)}\n`], 2, 10, 0],
+        [['x\n', y(300), '\n'], 2, 10, 0],
+        // A line of 300 in one wider: no rows more.
+        [['x\n', `\n${y(300)}`], 2, 300, 0],
+        // Characters that take no column, or may take two, count as none,
+        // and a line with other controls as none at all; a tab as none.
+        [['x\n', `\n${'\u4e2d'.repeat(300)}`], 2, 10, 0],
+        [['x\n', `\n${y(300)}\x1b[7m^A\x1b[27m`], 2, 10, 0],
+        [['x\n', `\n${y(300)}\r`], 2, 10, 0],
+        [['x\n', `\n\t${y(300)}`], 30, 10, 1],
     ];
-    for (const [lines, keep, skipped] of cases)
-        assert.equal(unseenTexts(lines, keep), skipped, JSON.stringify([lines, keep]));
+    for (const [texts, keep, columns, skipped] of cases)
+        assert.equal(
+            unseenTexts(texts.map(measureText), keep, columns),
+            skipped,
+            JSON.stringify([texts, keep, columns]),
+        );
 });
 
 // A text start, then what is done at it; what the terminal shows after.

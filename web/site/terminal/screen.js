@@ -18,7 +18,9 @@
 // The terminal keeps its rows and its scrollback, and lets every line above
 // them go. When more lines wait to be drawn than it keeps, the texts whose
 // lines would all scroll past its top before the rest is drawn are never
-// given to it, as a terminal's jump scroll skips them: drawing them, and
+// given to it, as a terminal's jump scroll skips them (the rows that come
+// after a text counted by line feeds, and by the rows that long lines are
+// sure to wrap onto): drawing them, and
 // handing them to the screen-reader mode character by character, costs the
 // page more than the program's search, for a terminal that ends the same.
 // While lines come faster than the terminal draws them (a write scrolled it
@@ -61,22 +63,83 @@ function lineFeeds(text) {
     return count;
 }
 
-// A text to draw: its line feeds, and whether it is all of a text given
-// (else the rest of one cut into pieces, whose start has been drawn).
-const textItem = (text) => ({ text, lines: lineFeeds(text), whole: true });
+// Lines between two line feeds of a text shorter than this are not
+// measured: they are the trace's, and seldom wrap.
+const longLine = 256;
+// Nor are more characters of a line than this: they are enough to fill the
+// rows of any terminal, and a paste's echo may be megabytes long.
+const mostMeasured = 1 << 20;
+const noLines = [];
 
-// How many of the texts that wait to be drawn, one after another, with
-// `lines` line feeds each, would scroll past the top of a terminal that
-// keeps `keep` rows (its own and its scrollback) before the last of them is
-// drawn: those followed by at least `keep` line feeds. The row where they
-// would have left the cursor goes too, so the column that the rest starts
-// at does not matter; and every text given ends in the terminal's plain
-// attributes, so nothing carries over from them. The last text is always
-// drawn.
-export function unseenTexts(lines, keep) {
-    let after = lines.reduce((sum, n) => sum + n, 0);
+// At least how many columns text from `from` to `to`, part of one line,
+// takes: its printable ASCII characters, one each, the others none. A part
+// with any other control character (the screen's own moves, a carriage
+// return) counts as none at all, as the cursor may go back over it.
+function leastColumns(text, from, to) {
+    let columns = 0;
+    for (let k = from; k < Math.min(to, from + mostMeasured); k++) {
+        const code = text.charCodeAt(k);
+        if (code >= 0x20 && code <= 0x7e) columns++;
+        else if (code < 0x20 && code !== 0x09) return 0;
+    }
+    return columns;
+}
+
+// What skipping needs to know of a text: its line feeds, and at least how
+// many columns its head (before its first line feed, or all of it when it
+// has none) and its tail (after its last line feed) take, and each long
+// line between.
+export function measureText(text) {
+    let at = text.indexOf('\n');
+    if (at < 0) return { lines: 0, head: leastColumns(text, 0, text.length), tail: 0, inner: noLines };
+    const head = leastColumns(text, 0, at);
+    let lines = 1;
+    let inner = noLines;
+    for (let next = text.indexOf('\n', at + 1); next >= 0; next = text.indexOf('\n', at + 1)) {
+        if (next - at > longLine) (inner = inner === noLines ? [] : inner).push(leastColumns(text, at + 1, next));
+        lines++;
+        at = next;
+    }
+    return { lines, head, tail: leastColumns(text, at + 1, text.length), inner };
+}
+
+// The rows that a line of at least `width` columns wraps onto after its
+// first, when it starts at the first column.
+const wrapped = (width, columns) => (width > columns ? Math.ceil(width / columns) - 1 : 0);
+
+// A text to draw, measured, and whether it is all of a text given (else the
+// rest of one cut into pieces, whose start has been drawn: never skipped,
+// so not measured).
+const textItem = (text) => ({ text, ...measureText(text), whole: true });
+
+// How many of the texts that wait to be drawn, one after another (each
+// measured by measureText), would scroll past the top of a terminal
+// `columns` wide that keeps `keep` rows (its own and its scrollback) before
+// the last of them is drawn: those after which the cursor goes down at
+// least `keep` rows from the first line feed on. The row of that line feed
+// goes too, so the column that the rest starts at does not matter: every
+// line after it starts at the first column (line feeds are drawn as new
+// lines), and takes at least the rows its columns fill. Every text given
+// ends in the terminal's plain attributes, so nothing carries over from
+// them. The last text is always drawn.
+export function unseenTexts(texts, keep, columns) {
+    // The rows counted from the first line feed of the texts from k on, and
+    // the columns of what comes before that line feed.
+    let after = 0;
+    let head = 0;
+    const rows = new Array(texts.length);
+    for (let k = texts.length - 1; k >= 0; k--) {
+        const text = texts[k];
+        if (text.lines > 0) {
+            // The line after its last line feed runs on up to the next one.
+            after += text.lines + wrapped(text.tail + head, columns);
+            for (const width of text.inner) after += wrapped(width, columns);
+            head = text.head;
+        } else head += text.head;
+        rows[k] = after;
+    }
     let count = 0;
-    while (count < lines.length - 1 && after - lines[count] >= keep) after -= lines[count++];
+    while (count < texts.length - 1 && rows[count + 1] >= keep) count++;
     return count;
 }
 
@@ -212,10 +275,10 @@ class Screen {
     #skipUnseen() {
         const queue = this.#queue;
         const first = queue[0].whole ? 0 : 1;
-        const lines = [];
-        for (let k = first; typeof queue[k] === 'object'; k++) lines.push(queue[k].lines);
-        const { rows, options } = this.#terminal;
-        queue.splice(first, unseenTexts(lines, rows + options.scrollback));
+        let end = first;
+        while (typeof queue[end] === 'object') end++;
+        const { rows, cols, options } = this.#terminal;
+        queue.splice(first, unseenTexts(queue.slice(first, end), rows + options.scrollback, cols));
     }
 
     // The text to write next: a piece of the head (up to its last line feed
