@@ -10,7 +10,7 @@
 // address is its own byte. `+` is a plus sign, not a blank as in a form: a
 // blank could not be in a word anyway. Links made here write every byte but
 // the unreserved ASCII (letters, digits, - . _ ~) as %XX.
-import { formatCount, hex as hexByte } from '../bytes.js';
+import { formatCount, hex } from '../bytes.js';
 
 // The most bytes a word of a link may have, and the longest link made.
 // Browsers take addresses of some megabytes, but many servers refuse a
@@ -72,7 +72,7 @@ function checkWord(bytes, name) {
         return `the ${name} is ${formatCount(bytes.length)} bytes long, and a link's words are ${formatCount(MAX_WORD)} bytes at most.`;
     const at = bytes.findIndex(isWhiteSpace);
     if (at >= 0) {
-        const what = bytes[at] === 0x20 ? 'a blank' : `white space (the byte 0x${hexByte(bytes[at])})`;
+        const what = bytes[at] === 0x20 ? 'a blank' : `white space (the byte 0x${hex(bytes[at])})`;
         return `the ${name} has ${what} at byte ${formatCount(at)}, and the program reads a word up to white space.`;
     }
     return null;
@@ -111,7 +111,7 @@ export function readQueryLink(search) {
 }
 
 const percentEncode = (bytes) =>
-    Array.from(bytes, (b) => (isUnreserved(b) ? String.fromCharCode(b) : `%${hexByte(b)}`)).join('');
+    Array.from(bytes, (b) => (isUnreserved(b) ? String.fromCharCode(b) : `%${hex(b)}`)).join('');
 
 // The link to a query of the words pattern and text (bytes) on the page at
 // `page` (its address without query or fragment).
