@@ -153,7 +153,9 @@ function sessions(build) {
                 await typeKeys(page, ['zyx', 'Backspace', 'Enter']);
                 await waitForState(page, 'waiting');
                 await typeKeys(page, ['xyzzz', 'Backspace', 'Backspace', 'zy', 'Enter']);
-                await waitForState(page, 'waiting');
+                // The state may still be the wait before the Enter: the
+                // report says that the program has had the line.
+                await shows(page, 'FOUND        zy');
                 // Erased characters leave blanks, as on a terminal.
                 const shown = await screen(page);
                 assert.match(shown, /^what pattern are you searching for\? zy *$/m);
