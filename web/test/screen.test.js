@@ -53,6 +53,28 @@ function output(lines, perText, split = 0) {
     return texts;
 }
 
+// The texts written at once to one terminal, and through a screen to
+// another: what each ends showing (see snapshot), and all that the screen
+// gave its terminal.
+async function drawnBoth(size, texts) {
+    const reference = newTerminal(size);
+    await new Promise((resolve) => reference.write(texts.join(''), resolve));
+    const terminal = newTerminal(size);
+    let given = '';
+    const write = terminal.write.bind(terminal);
+    terminal.write = (data, callback) => {
+        given += data;
+        write(data, callback);
+    };
+    const screen = createScreen(terminal);
+    for (const text of texts) screen.write(text);
+    await new Promise((resolve) => screen.atCursor(resolve));
+    const shown = { drawn: snapshot(terminal), reference: snapshot(reference), given };
+    terminal.dispose();
+    reference.dispose();
+    return shown;
+}
+
 test('a long output ends on the terminal as if all of it were drawn, the lines that scroll away skipped', async () => {
     const cases = [
         { columns: 20, rows: 6, scrollback: 20, lines: 3000, perText: 50 },
@@ -65,29 +87,13 @@ test('a long output ends on the terminal as if all of it were drawn, the lines t
     for (const c of cases) {
         const texts = output(c.lines, c.perText, c.split);
         const whole = texts.join('');
-
-        const reference = newTerminal(c);
-        await new Promise((resolve) => reference.write(whole, resolve));
-
-        const terminal = newTerminal(c);
-        let given = '';
-        const write = terminal.write.bind(terminal);
-        terminal.write = (data, callback) => {
-            given += data;
-            write(data, callback);
-        };
-        const screen = createScreen(terminal);
-        for (const text of texts) screen.write(text);
-        await new Promise((resolve) => screen.atCursor(resolve));
-
+        const { drawn, reference, given } = await drawnBoth(c, texts);
         const what = JSON.stringify(c);
-        assert.deepEqual(snapshot(terminal), snapshot(reference), what);
+        assert.deepEqual(drawn, reference, what);
         assert.ok(given.length < whole.length / 2, `${what}: the terminal was given ${given.length} characters`);
         // The first lines, which a screen reader hears, are always drawn.
         const firstLines = whole.split('\n').slice(0, 21).join('\n');
         assert.ok(given.startsWith(firstLines), `${what}: the first lines were not drawn`);
-        terminal.dispose();
-        reference.dispose();
     }
 });
 
@@ -113,26 +119,12 @@ test('a long line after a long output ends on the terminal as if all were drawn,
             ` in text ${c.word}`,
             '\n\nwhat pattern are you searching for? ',
         ];
-        const whole = texts.join('');
-        const reference = newTerminal(size);
-        await new Promise((resolve) => reference.write(whole, resolve));
-        const terminal = newTerminal(size);
-        let given = '';
-        const write = terminal.write.bind(terminal);
-        terminal.write = (data, callback) => {
-            given += data;
-            write(data, callback);
-        };
-        const screen = createScreen(terminal);
-        for (const text of texts) screen.write(text);
-        await new Promise((resolve) => screen.atCursor(resolve));
+        const { drawn, reference, given } = await drawnBoth(size, texts);
         const what = JSON.stringify(c.word.slice(-20));
-        assert.deepEqual(snapshot(terminal), snapshot(reference), what);
-        // The trace's last text is drawn when the line hides it.
+        assert.deepEqual(drawn, reference, what);
+        // The trace's last text is skipped when the line hides it.
         const traceDrawn = given.includes(trace.at(-1));
         assert.equal(traceDrawn, !c.fewer, `${what}: the trace's last text was ${traceDrawn ? '' : 'not '}drawn`);
-        terminal.dispose();
-        reference.dispose();
     }
 });
 
