@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import xterm from '@xterm/headless';
 import { visible } from '../site/terminal/display.js';
-import { createScreen, measureText, unseenTexts } from '../site/terminal/screen.js';
+import { createScreen, measureText, unseenStart, unseenTexts } from '../site/terminal/screen.js';
 
 const newTerminal = ({ columns, rows, scrollback }) =>
     new xterm.Terminal({ cols: columns, rows, scrollback, convertEol: true, allowProposedApi: true });
@@ -83,6 +83,9 @@ test('a long output ends on the terminal as if all of it were drawn, the lines t
         { columns: 80, rows: 6, scrollback: 20, lines: 3000, perText: 1, split: 3 },
         { columns: 7, rows: 4, scrollback: 0, lines: 2000, perText: 30, split: 5 },
         { columns: 40, rows: 10, scrollback: 100, lines: 5000, perText: 200 },
+        // Texts of more lines than the terminal keeps: their starts skipped.
+        { columns: 20, rows: 6, scrollback: 20, lines: 3000, perText: 3000 },
+        { columns: 20, rows: 6, scrollback: 20, lines: 3000, perText: 500, split: 3 },
     ];
     for (const c of cases) {
         const texts = output(c.lines, c.perText, c.split);
@@ -122,9 +125,10 @@ test('a long line after a long output ends on the terminal as if all were drawn,
         const { drawn, reference, given } = await drawnBoth(size, texts);
         const what = JSON.stringify(c.word.slice(-20));
         assert.deepEqual(drawn, reference, what);
-        // The trace's last text is skipped when the line hides it.
-        const traceDrawn = given.includes(trace.at(-1));
-        assert.equal(traceDrawn, !c.fewer, `${what}: the trace's last text was ${traceDrawn ? '' : 'not '}drawn`);
+        // The trace's last line is skipped when the long line hides it.
+        const lastLine = trace.at(-1).split('\n').at(-2);
+        const traceDrawn = given.includes(`${lastLine}\n`);
+        assert.equal(traceDrawn, !c.fewer, `${what}: the trace's last line was ${traceDrawn ? '' : 'not '}drawn`);
     }
 });
 
@@ -159,7 +163,8 @@ test('a step waits for what came before it, which is drawn or skipped as if the 
 // set before the cut and reset after it, an escape sequence or a character
 // of two UTF-16 units astride the cut, followed by no more lines, a few, or
 // more than the terminal keeps, in one write or in many. The terminal ends
-// as if all were written at once: the rest of a cut write is never skipped.
+// as if all were written at once: the rest of a cut write, in the colour
+// set before the cut, is never skipped whole.
 test('a write cut at 64 KiB is drawn to its end, in its colours, whatever follows it', async () => {
     const cut = 1 << 16;
     const size = { columns: 20, rows: 4, scrollback: 10 };
@@ -238,6 +243,29 @@ test('the texts skipped are those followed by as many rows as the terminal keeps
             skipped,
             JSON.stringify([texts, keep, columns]),
         );
+});
+
+test('the start of a text skipped is up to the line feed after which the terminal keeps it all', () => {
+    const red = '\x1b[31m';
+    const plain = '\x1b[39m';
+    // [text, rows after it, rows kept, {end, lines, attributes} or null]
+    const cases = [
+        ['a\nb\nc\nd\n', 0, 2, { end: 4, lines: 2, attributes: '' }],
+        ['a\nb\nc\nd\n', 0, 4, null],
+        ['a\nb\nc\nd', 1, 2, { end: 4, lines: 2, attributes: '' }],
+        ['a\nb\nc\nd\n', 5, 3, { end: 8, lines: 4, attributes: '' }],
+        ['abc', 5, 3, null],
+        // The attributes set in the start are kept for the rest.
+        [`${red}a\nb${plain}\nc\nd`, 0, 1, { end: 14, lines: 2, attributes: red + plain }],
+        [`${red}a\nb\nc${plain}`, 0, 1, { end: 7, lines: 1, attributes: red }],
+        // A start that moves the cursor is drawn.
+        ['\x1b[2Aa\nb\nc', 0, 1, null],
+        ['a\x1b[3G\nb\nc', 0, 1, null],
+    ];
+    for (const [text, after, keep, start] of cases) {
+        const lines = text.split('\n').length - 1;
+        assert.deepEqual(unseenStart(text, lines, after, keep), start, JSON.stringify([text, after, keep]));
+    }
 });
 
 // A text start, then what is done at it; what the terminal shows after.

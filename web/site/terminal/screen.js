@@ -18,11 +18,12 @@
 // The terminal keeps its rows and its scrollback, and lets every line above
 // them go. When more lines wait to be drawn than it keeps, the texts whose
 // lines would all scroll past its top before the rest is drawn are never
-// given to it, as a terminal's jump scroll skips them (the rows that come
-// after a text counted by line feeds, and by the rows that long lines are
-// sure to wrap onto): drawing them, and
-// handing them to the screen-reader mode character by character, costs the
-// page more than the program's search, for a terminal that ends the same.
+// given to it, nor the lines at the start of the next text that would, as
+// a terminal's jump scroll skips them (the rows that come after a line
+// counted by line feeds, and by the rows that long lines are sure to wrap
+// onto): drawing them, and handing them to the screen-reader mode
+// character by character, costs the page more than the program's search,
+// for a terminal that ends the same.
 // While lines come faster than the terminal draws them (a write scrolled it
 // by more than its height, and more text waits), the screen rests between
 // two writes as long as the last one took: the program's output reaches
@@ -108,8 +109,8 @@ export function measureText(text) {
 const wrapped = (width, columns) => (width > columns ? Math.ceil(width / columns) - 1 : 0);
 
 // A text to draw, measured, and whether it is all of a text given (else the
-// rest of one cut into pieces, whose start has been drawn: never skipped,
-// so not measured).
+// rest of one cut into pieces, whose start has been drawn: never skipped
+// whole, so not measured).
 const textItem = (text) => ({ text, ...measureText(text), whole: true });
 
 // How many of the texts that wait to be drawn, one after another (each
@@ -123,10 +124,19 @@ const textItem = (text) => ({ text, ...measureText(text), whole: true });
 // ends in the terminal's plain attributes, so nothing carries over from
 // them. The last text is always drawn.
 export function unseenTexts(texts, keep, columns) {
-    // The rows counted from the first line feed of the texts from k on, and
-    // the columns of what comes before that line feed.
-    let after = 0;
+    const rows = rowsAfter(texts, columns);
+    let count = 0;
+    while (count < texts.length - 1 && rows[count + 1] >= keep) count++;
+    return count;
+}
+
+// For each of the texts (as unseenTexts has them), the rows that the cursor
+// goes down from the first line feed of that text and those after it.
+function rowsAfter(texts, columns) {
+    // The columns of what comes before the first line feed of the texts
+    // from k on.
     let head = 0;
+    let after = 0;
     const rows = new Array(texts.length);
     for (let k = texts.length - 1; k >= 0; k--) {
         const text = texts[k];
@@ -138,9 +148,32 @@ export function unseenTexts(texts, keep, columns) {
         } else head += text.head;
         rows[k] = after;
     }
-    let count = 0;
-    while (count < texts.length - 1 && rows[count + 1] >= keep) count++;
-    return count;
+    return rows;
+}
+
+// The escape sequences of the texts: the attributes of those of the
+// program's output (set in caret notation and standard error) and the
+// screen's own moves.
+// eslint-disable-next-line no-control-regex -- the escape is what it finds
+const sequences = /\x1b\[[0-9;]*[@-~]/g;
+
+// The start of a text to be drawn next, with `lines` line feeds, that would
+// scroll past the top of a terminal that keeps `keep` rows before the rest
+// is drawn, when at least `after` rows come after the text (counted as
+// unseenTexts counts them): up to and with the line feed after which the
+// text and what follows still make `keep` rows. Returns {end, lines,
+// attributes}: where that start ends, its line feeds, and its escape
+// sequences, which set the attributes that the rest may be drawn in; or
+// null when none of it goes, or when it moves the cursor by a sequence.
+export function unseenStart(text, lines, after, keep) {
+    const drop = lines - Math.max(keep - after, 0);
+    if (drop <= 0) return null;
+    let at = -1;
+    for (let k = 0; k < drop; k++) at = text.indexOf('\n', at + 1);
+    const start = text.slice(0, at + 1);
+    const found = start.includes('\x1b') ? start.match(sequences) : [];
+    if (found.some((sequence) => !sequence.endsWith('m'))) return null;
+    return { end: at + 1, lines: drop, attributes: found.join('') };
 }
 
 // Back from the cursor to a place on the screen, then erase all from there
@@ -270,15 +303,30 @@ class Screen {
     }
 
     // Drops the texts at the head of the queue that no one would see (see
-    // unseenTexts): the rest of a text cut into pieces, whose start has
-    // been drawn, is never dropped.
+    // unseenTexts), and then the start of the text to be drawn next that no
+    // one would see either (see unseenStart): the rest of a text cut into
+    // pieces, whose start has been drawn, is never dropped whole.
     #skipUnseen() {
         const queue = this.#queue;
         const first = queue[0].whole ? 0 : 1;
-        let end = first;
-        while (typeof queue[end] === 'object') end++;
         const { rows, cols, options } = this.#terminal;
-        queue.splice(first, unseenTexts(queue.slice(first, end), rows + options.scrollback, cols));
+        const keep = rows + options.scrollback;
+        queue.splice(first, unseenTexts(queue.slice(first, this.#textsEnd(first)), keep, cols));
+        const head = queue[0];
+        const end = this.#textsEnd(1);
+        const after = end > 1 ? rowsAfter(queue.slice(1, end), cols)[0] : 0;
+        const start = unseenStart(head.text, head.lines, after, keep);
+        if (!start) return;
+        const text = start.attributes + head.text.slice(start.end);
+        if (text === '') queue.shift();
+        else queue[0] = { text, lines: head.lines - start.lines, whole: false };
+    }
+
+    // Where the texts that wait from `from` on end: at the first step.
+    #textsEnd(from) {
+        let end = from;
+        while (typeof this.#queue[end] === 'object') end++;
+        return end;
     }
 
     // The text to write next: a piece of the head (up to its last line feed
