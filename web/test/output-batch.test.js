@@ -17,11 +17,8 @@ import { root } from './program.js';
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// In the steps and in what is sent, x*N stands for N x's, and x*B-N for N
-// fewer than the bytes that the host's batch holds.
-const batchSize = { page: 1 << 18, node: 1 << 16 };
-const expand = (text, size) =>
-    text.replace(/x\*(B-)?(\d+)/g, (_, less, n) => 'x'.repeat(less ? size - Number(n) : Number(n)));
+// In the steps and in what is sent, x*N stands for N x's.
+const expand = (text) => text.replace(/x\*(\d+)/g, (_, n) => 'x'.repeat(Number(n)));
 const shorten = (text) => text.replace(/x{8,}/g, (run) => `x*${run.length}`);
 const sent = (fd, bytes) => `${fd} ${shorten(decoder.decode(bytes))}`;
 
@@ -37,10 +34,10 @@ const sent = (fd, bytes) => `${fd} ${shorten(decoder.decode(bytes))}`;
 // memory wiped after the call, as the program's is: the batch keeps bytes
 // of its own.
 function play(steps, host) {
-    const memory = new Uint8Array(1 << 19);
+    const memory = new Uint8Array(1 << 17);
     for (const step of steps) {
         if (typeof step === 'string' || 'err' in step) {
-            const bytes = encoder.encode(expand(step.err ?? step, host.size));
+            const bytes = encoder.encode(expand(step.err ?? step));
             memory.set(bytes, 5);
             const error = host.write(step.err === undefined ? 1 : 2, memory, 5, bytes.length);
             memory.fill(0);
@@ -62,14 +59,13 @@ function runOnPage(steps) {
     const records = [];
     const clock = { now: 0 };
     const batch = createOutputBatch({
-        size: batchSize.page,
         send(fd, bytes) {
             records.push(sent(fd, bytes.slice()));
             return 0;
         },
         now: () => clock.now,
     });
-    play(steps, { write: batch.write, read: () => batch.flush(), clock, records, size: batchSize.page });
+    play(steps, { write: batch.write, read: () => batch.flush(), clock, records });
     batch.flush();
     records.push('exit 0');
     return records;
@@ -129,14 +125,7 @@ function runOnNode(steps) {
     };
     const Module = {
         _main() {
-            play(steps, {
-                write: Module.writeOutput,
-                read,
-                fail: (code) => failures.push(code),
-                clock,
-                records,
-                size: batchSize.node,
-            });
+            play(steps, { write: Module.writeOutput, read, fail: (code) => failures.push(code), clock, records });
             return 0;
         },
         _fflush: () => 0,
@@ -196,12 +185,12 @@ const cases = [
         [...Array(16).fill('a\n'), { at: 10 }, ...Array(16).fill('b\n'), 'c\n', { at: 30 }, 'd\n', { at: 45 }, 'e\n'],
         [`1 ${'a\n'.repeat(16)}${'b\n'.repeat(16)}`, '1 c\nd\n', '1 e\n', 'exit 0'],
     ],
-    ['a write that would not fit sends what is held first', ['ab\n', 'x*B-3\n'], ['1 ab\n', '1 x*B-3\n', 'exit 0']],
-    ['a write that fills the batch waits', ['ab\n', 'x*B-4\n'], ['1 ab\nx*B-4\n', 'exit 0']],
+    ['a write that would not fit sends what is held first', ['ab\n', 'x*65533\n'], ['1 ab\n', '1 x*65533\n', 'exit 0']],
+    ['a write that fills the batch waits', ['ab\n', 'x*65532\n'], ['1 ab\nx*65532\n', 'exit 0']],
     [
         'a write longer than the batch goes alone',
-        ['ab\n', 'x*B-0\n', 'cd\n'],
-        ['1 ab\n', '1 x*B-0\n', '1 cd\n', 'exit 0'],
+        ['ab\n', 'x*65536\n', 'cd\n'],
+        ['1 ab\n', '1 x*65536\n', '1 cd\n', 'exit 0'],
     ],
     ['bytes as they are: NUL, and no line feed', ['\0\0', '\0'], ['1 \0\0\0', 'exit 0']],
     [
@@ -260,9 +249,7 @@ const cases = [
 const hosts = { page: runOnPage, node: runOnNode };
 for (const [name, steps, expected] of cases) {
     for (const [host, run] of Object.entries(hosts)) {
-        const records = (Array.isArray(expected) ? expected : expected[host])?.map((record) =>
-            shorten(expand(record, batchSize[host])),
-        );
+        const records = Array.isArray(expected) ? expected : expected[host];
         if (records) test(`${host}: ${name}`, () => assert.deepEqual(run(steps), records));
     }
 }

@@ -4,8 +4,8 @@
 // than the search of most lines, and the node program (web/wasm/node-host.js,
 // which the build gives this module as a script: web/module-script.mjs),
 // where a system call costs node about 0.9 µs and the native program 0.25.
-// Whole lines are gathered, up to `size` bytes (64 KiB unless the host says
-// otherwise) and for 10 ms at most, and sent together. Prompts are held with them, as the read after one mostly needs
+// Whole lines are gathered, up to 64 KiB and for 10 ms at most, and sent
+// together. Prompts are held with them, as the read after one mostly needs
 // no wait (its bytes are in the program's own buffer, or at hand in the
 // worker): a message per prompt kept Firefox, which hands the page a
 // worker's messages one per task, a minute on a few thousand queries pasted

@@ -64,12 +64,8 @@ function post(type, bytes) {
 // Standard output goes to the page gathered (see output-batch.js), and all
 // of it before a write to standard error, a wait for input and the end.
 // Each message takes a copy of the bytes, whose buffer it hands over. A
-// message cannot fail: the program sees every write succeed. Up to 256 KiB
-// a message: Firefox draws no frame while it takes a burst of messages,
-// one per task, and with 64 KiB a message the bursts of a long trace held
-// its frames for 50 ms in one run in three, not one in eight.
+// message cannot fail: the program sees every write succeed.
 const output = createOutputBatch({
-    size: 1 << 18,
     send(fd, bytes) {
         post(fd === 1 ? 'output' : 'error-output', bytes.slice());
         return 0;
