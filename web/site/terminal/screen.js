@@ -78,7 +78,8 @@ const noLines = [];
 // return) counts as none at all, as the cursor may go back over it.
 function leastColumns(text, from, to) {
     let columns = 0;
-    for (let k = from; k < Math.min(to, from + mostMeasured); k++) {
+    const end = Math.min(to, from + mostMeasured);
+    for (let k = from; k < end; k++) {
         const code = text.charCodeAt(k);
         if (code >= 0x20 && code <= 0x7e) columns++;
         else if (code < 0x20 && code !== 0x09) return 0;
